@@ -1,0 +1,97 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace sky::app {
+
+std::string usage() {
+    return "usage: skyshift [--headless] [--data-dir DIR] [--assets DIR] [--platform android|ios|desktop]\n"
+           "                [--seed N] [--frame-dt S] [--run-seconds S] [--set Comp.field=VALUE ...]\n"
+           "                [--script FILE|-] [--check-scenes]\n";
+}
+
+std::filesystem::path defaultAssetDir() {
+    if (const char* env = std::getenv("SKYSHIFT_ASSETS"); env && *env) return env;
+    return SKY_ASSET_DIR;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    o.dataDir = Platform::defaultDataDir();
+    o.assetDir = defaultAssetDir();
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        auto number = [&](const std::string& s, double& out) {
+            char* end = nullptr;
+            out = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end) {
+                error = a + ": '" + s + "' is not a number";
+                return false;
+            }
+            return true;
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check-scenes") o.checkScenes = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.assetDir = *v;
+        } else if (a == "--platform") {
+            auto v = value("android, ios or desktop");
+            if (!v) return std::nullopt;
+            auto k = parsePlatformKind(*v);
+            if (!k) {
+                error = "--platform: '" + *v + "' is not android, ios or desktop";
+                return std::nullopt;
+            }
+            o.platform = *k;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            double d = 0;
+            if (!v || !number(*v, d)) return std::nullopt;
+            o.seed = uint64_t(d);
+        } else if (a == "--frame-dt") {
+            auto v = value("seconds");
+            if (!v || !number(*v, o.frameDt)) return std::nullopt;
+            if (o.frameDt <= 0 || o.frameDt > 1) {
+                error = "--frame-dt must be above 0 and at most 1 second";
+                return std::nullopt;
+            }
+        } else if (a == "--run-seconds") {
+            auto v = value("seconds");
+            if (!v || !number(*v, o.runSeconds)) return std::nullopt;
+        } else if (a == "--set") {
+            auto v = value("Comp.field=VALUE");
+            if (!v) return std::nullopt;
+            auto eq = v->find('=');
+            auto dot = v->find('.');
+            if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 || dot + 1 == eq) {
+                error = "--set expects Comp.field=VALUE, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.overrides.push_back({v->substr(0, dot), v->substr(dot + 1, eq - dot - 1), v->substr(eq + 1)});
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace sky::app

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace sky::app {
+
+struct Options {
+    bool headless = false;
+    bool checkScenes = false;
+    bool help = false;
+    std::string script;  // file, or "-" for standard input
+    std::filesystem::path dataDir;
+    std::filesystem::path assetDir;
+    PlatformKind platform = PlatformKind::Android;
+    uint64_t seed = 1;
+    double frameDt = 1.0 / 60.0;
+    double runSeconds = 8.0;  // length of the headless demo without a script
+    std::vector<FieldOverride> overrides;
+};
+
+// Parses the command line; on a bad argument returns nullopt with `error` set.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+std::filesystem::path defaultAssetDir();
+
+}  // namespace sky::app

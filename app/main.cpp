@@ -1,0 +1,65 @@
+// skyshift: the game. Headless with --headless (and --script for the automation driver).
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "app/Options.h"
+#include "engine/scene_io/SceneBuilder.h"
+#include "engine/scene_io/SceneLibrary.h"
+
+using namespace sky;
+
+namespace {
+
+int checkScenes(const app::Options& o) {
+    SceneLibrary library(o.assetDir, o.overrides);
+    auto issues = checkAllScenes(library);
+    for (auto& i : issues) std::cout << "error: " << i.where << ": " << i.message << "\n";
+    std::cout << "checked " << library.sceneNames().size() << " scenes and " << library.templateNames().size()
+              << " templates: " << (issues.empty() ? "all good" : std::to_string(issues.size()) + " problem(s)")
+              << "\n";
+    return issues.empty() ? 0 : 1;
+}
+
+int runScript(const app::Options& o) {
+    auto engine = app::startGame(o);
+    app::Driver driver(*engine, o.frameDt, std::cout);
+    if (o.script == "-") return driver.run(std::cin);
+    std::ifstream in(o.script);
+    if (!in) {
+        std::cout << "error: cannot read script " << o.script << "\n";
+        return 3;
+    }
+    return driver.run(in);
+}
+
+// Without a window: play the start-up for a while and print the game's log.
+int runDemo(const app::Options& o) {
+    auto engine = app::startGame(o);
+    log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window in this build)");
+    double until = o.runSeconds;
+    while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested()) engine->frame(o.frameDt);
+    log::info("Scene at the end: " + engine->scene().name());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::parseOptions(args, error);
+    if (!options) {
+        std::cerr << "skyshift: " << error << "\n" << app::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    if (options->checkScenes) return checkScenes(*options);
+    if (!options->script.empty()) return runScript(*options);
+    return runDemo(*options);
+}

@@ -1,0 +1,352 @@
+#include "engine/Engine.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/ProgressStore.h"
+#include "engine/platform/RemoteSettings.h"
+#include "engine/platform/Web.h"
+#include "engine/scene_io/SceneBuilder.h"
+#include "engine/scene_io/SceneLibrary.h"
+#include "engine/scene_io/SceneLoad.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace sky {
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      platform_({config_.platform, config_.dataDir, "com.skyshift.stunts", config_.headless}),
+      scheduler_(clock_, [this](Component* c, const char* what, const std::function<void()>& fn) { guard(c, what, fn); }),
+      kept_("Kept", this) {
+    kept_.live_ = true;
+    prefs_ = std::make_unique<ProgressStore>(config_.dataDir);
+    remote_ = std::make_unique<RemoteSettings>(config_.dataDir);
+    web_ = std::make_unique<Web>();
+    tweens_ = std::make_unique<TweenSystem>(*this);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    audio_ = std::make_unique<AudioSystem>();
+    library_ = std::make_unique<SceneLibrary>(config_.assetDir, config_.overrides);
+    active_ = std::make_unique<Scene>("Empty", this);
+    active_->live_ = true;
+}
+
+Engine::~Engine() {
+    // Components hear their removal while every service is still there.
+    for (auto& r : active_->roots_) retireTree(*r);
+    for (auto& r : kept_.roots_) retireTree(*r);
+    active_->roots_.clear();
+    kept_.roots_.clear();
+    loads_.clear();
+}
+
+void Engine::reportError(Component* c, const char* what, const char* text, bool nullRef) {
+    std::string where = c ? " (" + c->className() + "." + what + " on '" + c->object().path() + "')" : std::string(" (") + what + ")";
+    if (nullRef) log::error(std::string("NullReference: ") + text + where);
+    else log::error(std::string("Exception: ") + text + where);
+}
+
+// ---- lifecycle
+
+void Engine::componentAttached(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        guard(&c, "onCreate", [&] { c.onCreate(); });
+    }
+    refreshLiveness(c, false);
+}
+
+void Engine::refreshLiveness(Component& c, bool objectWentInactive) {
+    if (c.retired()) return;
+    bool live = !c.removing_ && c.enabled_ && c.object_->activeInHierarchy();
+    if (objectWentInactive) {
+        scheduler_.stopOwnedBy(&c);  // hiding an object stops the routines of its components
+    }
+    if (live == c.live_) return;
+    c.live_ = live;
+    if (live) {
+        if (!c.started_) pendingStart_.push_back(&c);
+        guard(&c, "onEnable", [&] { c.onEnable(); });
+    } else {
+        guard(&c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void Engine::activationChanged(Object& o) {
+    Handle<Object> self(&o);
+    bool inactive = !o.activeInHierarchy();
+    std::vector<Handle<Component>> comps;
+    for (auto& c : o.components_) comps.emplace_back(c.get());
+    for (auto& ch : comps)
+        if (Component* c = ch.get()) refreshLiveness(*c, inactive);
+    if (!self.get()) return;
+    std::vector<Handle<Object>> kids;
+    for (auto& k : o.children_) kids.emplace_back(k.get());
+    for (auto& kh : kids)
+        if (Object* k = kh.get()) activationChanged(*k);
+}
+
+void Engine::enabledChanged(Component& c) { refreshLiveness(c, false); }
+
+void Engine::startPending() {
+    std::vector<Handle<Component>> pending;
+    pending.swap(pendingStart_);
+    for (auto& h : pending) {
+        Component* c = h.get();
+        if (!c || c->started_ || !c->live_ || c->removing_) continue;
+        c->started_ = true;
+        guard(c, "onStart", [&] { c->onStart(); });
+    }
+}
+
+template <class F>
+void Engine::forEachLive(F&& f) {
+    liveBuffer_.clear();
+    std::function<void(Object&)> collect = [&](Object& o) {
+        if (!o.activeSelf_) return;
+        for (auto& c : o.components_)
+            if (c->live_ && !c->removing_) liveBuffer_.push_back(c.get());
+        for (auto& k : o.children_) collect(*k);
+    };
+    for (auto& r : active_->roots_) collect(*r);
+    for (auto& r : kept_.roots_) collect(*r);
+    // Nothing is destroyed before step 9, so the pointers stay valid; liveness may change.
+    std::vector<Component*> batch;
+    batch.swap(liveBuffer_);
+    for (Component* c : batch)
+        if (c->live_ && !c->removing_) f(*c);
+    batch.clear();
+    liveBuffer_.swap(batch);
+}
+
+void Engine::fixedSteps() {
+    int steps = 0;
+    while (clock_.takeFixedStep()) {
+        clock_.setInFixedStep(true);
+        forEachLive([this](Component& c) { guard(&c, "onFixedUpdate", [&] { c.onFixedUpdate(); }); });
+        physics_->step(Clock::kFixedStep);
+        clock_.setInFixedStep(false);
+        if (++steps >= config_.maxFixedStepsPerFrame) {
+            clock_.dropBacklog();
+            break;
+        }
+    }
+}
+
+void Engine::frame(double dt) {
+    clock_.beginFrame(dt);
+    input_.poll();                                                                                // 1
+    advanceLoads();                                                                               // 2
+    startPending();                                                                               // 3
+    fixedSteps();                                                                                 // 4
+    forEachLive([this](Component& c) { guard(&c, "onUpdate", [&] { c.onUpdate(); }); });          // 5
+    scheduler_.tick(clock_.frameCount());                                                         // 6
+    tweens_->tick();                                                                              // 7
+    audio_->tick(clock_.deltaTime());
+    forEachLive([this](Component& c) { guard(&c, "onLateUpdate", [&] { c.onLateUpdate(); }); });  // 8
+    destroyRemoved();                                                                             // 9
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    forEachLive([&](Component& c) { guard(&c, "onApplicationPause", [&] { c.onApplicationPause(paused); }); });
+}
+
+// ---- removal
+
+void Engine::remove(Object& object) {
+    if (object.removing_) return;
+    object.removing_ = true;
+    removeObjects_.emplace_back(&object);
+}
+
+void Engine::remove(Component& component) {
+    if (component.removing_) return;
+    component.removing_ = true;
+    removeComponents_.emplace_back(&component);
+}
+
+void Engine::retireTree(Object& o) {
+    for (auto& c : o.components_) {
+        if (c->retired()) continue;
+        if (c->live_) {
+            c->live_ = false;
+            guard(c.get(), "onDisable", [&] { c->onDisable(); });
+        }
+        guard(c.get(), "onRemove", [&] { c->onRemove(); });
+        scheduler_.stopOwnedBy(c.get());
+        scheduler_.cancelTimersOf(c.get());
+        c->retire();
+    }
+    for (auto& k : o.children_) retireTree(*k);
+    o.retire();
+}
+
+void Engine::destroyObjectNow(Object& o) {
+    retireTree(o);
+    if (Object* p = o.parent_) {
+        auto& sib = p->children_;
+        std::erase_if(sib, [&](const std::unique_ptr<Object>& k) { return k.get() == &o; });
+    } else {
+        auto owned = o.scene_->takeRoot(o);  // deleted here
+    }
+}
+
+void Engine::destroyRemoved() {
+    // Removal hooks may ask for more removals; take turns until the lists are empty.
+    for (int round = 0; round < 8 && (!removeObjects_.empty() || !removeComponents_.empty()); ++round) {
+        std::vector<Handle<Component>> comps;
+        comps.swap(removeComponents_);
+        for (auto& h : comps) {
+            Component* c = h.get();
+            if (!c) continue;
+            if (c->live_) {
+                c->live_ = false;
+                guard(c, "onDisable", [&] { c->onDisable(); });
+            }
+            guard(c, "onRemove", [&] { c->onRemove(); });
+            scheduler_.stopOwnedBy(c);
+            scheduler_.cancelTimersOf(c);
+            c->retire();
+            std::erase_if(c->object_->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        std::vector<Handle<Object>> objs;
+        objs.swap(removeObjects_);
+        for (auto& h : objs)
+            if (Object* o = h.get()) destroyObjectNow(*o);
+    }
+}
+
+// ---- scenes
+
+void Engine::awakenTree(Object& o) {
+    Handle<Object> self(&o);
+    std::vector<Handle<Component>> comps;
+    for (auto& c : o.components_) comps.emplace_back(c.get());
+    for (auto& ch : comps)
+        if (Component* c = ch.get()) componentAttached(*c);
+    if (!self.get()) return;
+    std::vector<Handle<Object>> kids;
+    for (auto& k : o.children_) kids.emplace_back(k.get());
+    for (auto& kh : kids)
+        if (Object* k = kh.get()) awakenTree(*k);
+}
+
+void Engine::swapInScene(std::unique_ptr<Scene> scene) {
+    std::unique_ptr<Scene> old = std::move(active_);
+    for (auto& r : old->roots_) retireTree(*r);
+    old->roots_.clear();
+    active_ = std::move(scene);
+    active_->live_ = true;
+    std::vector<Handle<Object>> roots;
+    for (auto& r : active_->roots_) roots.emplace_back(r.get());
+    for (auto& h : roots)
+        if (Object* r = h.get()) awakenTree(*r);
+    log::info("Scene loaded: " + active_->name());
+}
+
+namespace {
+std::unique_ptr<Scene> buildSceneFrom(SceneLibrary& lib, Engine* engine, const std::string& name, bool& ok) {
+    std::string err;
+    auto doc = lib.sceneJson(name, err);
+    if (!doc) {
+        log::error("Scene '" + name + "' cannot be loaded: " + err);
+        ok = false;
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>(name, engine);
+    SceneBuilder b(lib, *scene, name);
+    b.buildScene(*doc);
+    b.logIssues();
+    ok = true;
+    return scene;
+}
+}  // namespace
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
+    auto load = std::make_shared<SceneLoad>(name);
+    if (!library_->hasScene(name)) {
+        log::error("Scene '" + name + "' cannot be loaded: no scene by that name. The current scene keeps running.");
+        load->done_ = true;
+        load->failed_ = true;
+        return load;
+    }
+    loads_.push_back(load);
+    return load;
+}
+
+void Engine::advanceLoads() {
+    bool swapped = false;
+    for (auto& load : loads_) {
+        if (load->done_) continue;
+        if (load->scene_ && load->step_ >= SceneLoad::kSteps) {
+            if (swapped) continue;  // one scene change per frame
+            swapInScene(std::move(load->scene_));
+            load->done_ = true;
+            swapped = true;
+            continue;
+        }
+        ++load->step_;
+        if (load->step_ == 1) {
+            bool ok = false;
+            load->scene_ = buildSceneFrom(*library_, this, load->name_, ok);
+            if (!ok) load->done_ = load->failed_ = true;
+        }
+    }
+    std::erase_if(loads_, [](const std::shared_ptr<SceneLoad>& l) { return l->done_; });
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    bool ok = false;
+    auto scene = buildSceneFrom(*library_, this, name, ok);
+    if (!ok) return false;
+    swapInScene(std::move(scene));
+    return true;
+}
+
+Scene& Engine::resetScene(const std::string& name) {
+    swapInScene(std::make_unique<Scene>(name, this));
+    return *active_;
+}
+
+Object* Engine::instantiate(const std::string& templateName, Object* parent) {
+    std::string err;
+    auto doc = library_->templateJson(templateName, err);
+    if (!doc) {
+        log::error("Cannot instantiate: " + err);
+        return nullptr;
+    }
+    Scene staging("staging", this);  // not live: fields are read before anything runs
+    SceneBuilder b(*library_, staging, "template " + templateName);
+    Object* root = b.buildTemplate(*doc, nullptr);
+    b.logIssues();
+    if (!root) return nullptr;
+    auto owned = staging.takeRoot(*root);
+    if (parent) {
+        owned->parent_ = parent;
+        owned->setSceneRecursive(parent->scene_);
+        parent->children_.push_back(std::move(owned));
+    } else {
+        active_->adoptRoot(std::move(owned));
+    }
+    if (root->scene_->live()) awakenTree(*root);
+    return root;
+}
+
+Object* Engine::findWithTag(std::string_view tag) {
+    if (Object* o = active_->findWithTag(tag)) return o;
+    return kept_.findWithTag(tag);
+}
+
+Object& Engine::requireWithTag(std::string_view tag) {
+    if (Object* o = findWithTag(tag)) return *o;
+    throw SceneError("no active object with tag '" + std::string(tag) + "'");
+}
+
+void Engine::keepAcrossLoads(Object& object) {
+    Object& root = object.root();
+    if (root.scene_ == &kept_) return;
+    auto owned = root.scene_->takeRoot(root);
+    if (owned) kept_.adoptRoot(std::move(owned));
+}
+
+}  // namespace sky

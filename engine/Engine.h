@@ -1,0 +1,174 @@
+#pragma once
+// The engine: owns the clock, input, scenes, routines, tweens, physics and the platform
+// services, and runs one frame in the fixed order below.
+//  1 input  2 finished scene load swaps in  3 first-frame calls  4 fixed steps (physics)
+//  5 per-frame hooks  6 timers and routines  7 tweens  8 late hooks  9 removals
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/Platform.h"
+
+namespace sky {
+
+class ProgressStore;
+class RemoteSettings;
+class Web;
+class TweenSystem;
+class PhysicsWorld;
+class AudioSystem;
+class SceneLibrary;
+class SceneLoad;
+
+struct FieldOverride {
+    std::string className, field;
+    std::string value;  // JSON text, or a bare word taken as a string
+};
+
+struct EngineConfig {
+    std::filesystem::path assetDir;
+    std::filesystem::path dataDir;
+    PlatformKind platform = PlatformKind::Android;
+    uint64_t seed = 1;
+    bool headless = true;
+    std::vector<FieldOverride> overrides;
+    int maxFixedStepsPerFrame = 8;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Platform& platform() { return platform_; }
+    ProgressStore& prefs() { return *prefs_; }
+    RemoteSettings& remote() { return *remote_; }
+    Web& web() { return *web_; }
+    TweenSystem& tweens() { return *tweens_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioSystem& audio() { return *audio_; }
+    SceneLibrary& library() { return *library_; }
+
+    // Runs one frame of `dt` real seconds.
+    void frame(double dt);
+
+    // ---- scenes
+    Scene& scene() { return *active_; }
+    Scene& keptObjects() { return kept_; }
+    // Starts loading a scene by name in the background. An unknown name logs an error and
+    // returns a load that is already over; the current scene keeps running.
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+    // Loads a scene at once (start-up, tests).
+    bool loadSceneNow(const std::string& name);
+    // Makes an empty scene the active one (tests).
+    Scene& resetScene(const std::string& name = "Empty");
+    // Builds a copy of an object template; components hear their creation at once.
+    Object* instantiate(const std::string& templateName, Object* parent = nullptr);
+
+    // First active object with the tag, in the scene then among the kept objects.
+    Object* findWithTag(std::string_view tag);
+    // Same, but finding nothing is a scene error.
+    Object& requireWithTag(std::string_view tag);
+    template <class T>
+    T* findComponent(bool activeOnly = true);
+
+    void keepAcrossLoads(Object& object);
+    // Removal happens at the end of the frame.
+    void remove(Object& object);
+    void remove(Component& component);
+
+    // The boundary of every call the engine makes into a component: a scene error (or any
+    // other exception) ends only that call and is logged.
+    template <class F>
+    void guard(Component* c, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (const SceneError& e) {
+            reportError(c, what, e.what(), true);
+        } catch (const std::exception& e) {
+            reportError(c, what, e.what(), false);
+        }
+    }
+
+    // Pauses or resumes the application (window focus, or the driver).
+    void setApplicationPaused(bool paused);
+
+    // ---- used by Object and Component
+    void componentAttached(Component& c);
+    void activationChanged(Object& o);
+    void enabledChanged(Component& c);
+
+private:
+    friend class SceneLoad;
+    void reportError(Component* c, const char* what, const char* text, bool nullRef);
+    void refreshLiveness(Component& c, bool objectWentInactive);
+    void startPending();
+    void fixedSteps();
+    template <class F>
+    void forEachLive(F&& f);
+    void destroyRemoved();
+    void destroyObjectNow(Object& o);
+    void retireTree(Object& o);
+    void swapInScene(std::unique_ptr<Scene> scene);
+    void awakenTree(Object& o);
+    void advanceLoads();
+
+    EngineConfig config_;
+    Clock clock_;
+    Input input_;
+    Random random_;
+    Platform platform_;
+    Scheduler scheduler_;
+    std::unique_ptr<ProgressStore> prefs_;
+    std::unique_ptr<RemoteSettings> remote_;
+    std::unique_ptr<Web> web_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<SceneLibrary> library_;
+
+    std::unique_ptr<Scene> active_;
+    Scene kept_;
+    std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Object>> removeObjects_;
+    std::vector<Handle<Component>> removeComponents_;
+    std::vector<Component*> liveBuffer_;
+};
+
+template <class T>
+T* Engine::findComponent(bool activeOnly) {
+    T* found = nullptr;
+    T* fallback = nullptr;
+    auto look = [&](Object& o) {
+        if (found) return;
+        if (T* t = o.get<T>()) {
+            if (o.activeInHierarchy()) found = t;
+            else if (!fallback) fallback = t;
+        }
+    };
+    active_->forEachObject(look);
+    if (!found) kept_.forEachObject(look);
+    return found ? found : (activeOnly ? nullptr : fallback);
+}
+
+}  // namespace sky

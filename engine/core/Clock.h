@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+
+namespace sky {
+
+// Scaled game time (global time scale, 0 allowed) and unscaled real time.
+class Clock {
+public:
+    static constexpr double kFixedStep = 0.02;
+
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    // Inside a fixed step this is the fixed step, as physics code expects.
+    float deltaTime() const { return inFixedStep_ ? float(kFixedStep) : float(delta_); }
+    float unscaledDeltaTime() const { return float(unscaledDelta_); }
+    double fixedTime() const { return fixedTime_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    uint64_t frameCount() const { return frame_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // Starts a frame that took `realDt` seconds.
+    void beginFrame(double realDt) {
+        ++frame_;
+        unscaledDelta_ = realDt;
+        delta_ = realDt * timeScale_;
+        unscaledTime_ += realDt;
+        time_ += delta_;
+        accumulator_ += delta_;
+    }
+    // Takes one fixed step from the accumulator when one is due.
+    bool takeFixedStep() {
+        if (accumulator_ + 1e-9 < kFixedStep) return false;
+        accumulator_ -= kFixedStep;
+        fixedTime_ += kFixedStep;
+        return true;
+    }
+    // A slow frame slows game time instead of spiralling: drop what the step cap left over.
+    void dropBacklog() { accumulator_ = 0; }
+    void setInFixedStep(bool v) { inFixedStep_ = v; }
+
+private:
+    double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+    double delta_ = 0, unscaledDelta_ = 0, accumulator_ = 0;
+    float timeScale_ = 1;
+    uint64_t frame_ = 0;
+    bool inFixedStep_ = false;
+};
+
+}  // namespace sky

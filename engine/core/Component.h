@@ -1,0 +1,91 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace sky {
+
+struct ClassInfo;
+struct Contact;
+class Engine;
+
+// Base of every component. The engine calls the hooks below at the moments their names
+// give; each call is a boundary where a scene error is caught and logged.
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const { return object_->transform(); }
+    Scene& scene() const { return object_->scene(); }
+    Engine& engine() const { return object_->engine(); }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy: the component is running.
+    bool activeAndEnabled() const { return live_; }
+
+    virtual const ClassInfo& classInfo() const = 0;
+    const std::string& className() const;
+
+    // Timed routines owned by this component; they stop when its object is hidden or removed.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    // Calls fn after `delay` game seconds, then every `interval`, while the object is active.
+    int repeat(double delay, double interval, std::function<void()> fn);
+    // Calls fn once after `delay` game seconds (unless the component is gone by then).
+    int after(double delay, std::function<void()> fn);
+    void cancelTimer(int id);
+
+    // Hooks. Override what the component needs.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onTriggerEnter(const Contact&) {}
+    virtual void onTriggerExit(const Contact&) {}
+    virtual void onCollisionEnter(const Contact&) {}
+    virtual void onRemove() {}
+    virtual void onApplicationPause(bool paused) {}
+
+private:
+    friend class Object;
+    friend class Scene;
+    friend class Engine;
+    friend class SceneBuilder;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;      // last activation state the component heard
+    bool created_ = false;   // onCreate delivered
+    bool started_ = false;   // onStart delivered
+    bool removing_ = false;  // marked for removal at the end of the frame
+};
+
+}  // namespace sky
+
+// Inside a component class body: declares its class information.
+#define SKY_COMPONENT(Class)                                      \
+public:                                                           \
+    static const ::sky::ClassInfo& staticClassInfo();             \
+    const ::sky::ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+// In the component's source file, followed by a block that describes fields and operations:
+//   SKY_DESCRIBE(Splash) { c.field("ClearData", &Splash::ClearData); }
+#define SKY_DESCRIBE(Class)                                                                 \
+    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                         \
+    const ::sky::ClassInfo& Class::staticClassInfo() {                                      \
+        static const ::sky::ClassInfo& info = ::sky::registerClass<Class>(#Class, &skyDescribe_##Class); \
+        return info;                                                                        \
+    }                                                                                       \
+    [[maybe_unused]] static const bool skyRegistered_##Class = (Class::staticClassInfo(), true); \
+    static void skyDescribe_##Class([[maybe_unused]] ::sky::ClassBuilder<Class>& c)

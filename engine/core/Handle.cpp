@@ -1,0 +1,57 @@
+#include "engine/core/Handle.h"
+
+namespace sky {
+namespace {
+
+struct Slot {
+    Tracked* ptr = nullptr;
+    uint32_t generation = 1;
+};
+
+struct SlotTable {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+};
+
+SlotTable& table() {
+    static SlotTable t;
+    return t;
+}
+
+}  // namespace
+
+Tracked::Tracked() {
+    SlotTable& t = table();
+    if (!t.free.empty()) {
+        slot_ = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot_ = static_cast<uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    Slot& s = t.slots[slot_];
+    s.ptr = this;
+    generation_ = s.generation;
+}
+
+Tracked::~Tracked() {
+    retire();
+    table().free.push_back(slot_);
+}
+
+void Tracked::retire() {
+    if (retired_) return;
+    retired_ = true;
+    Slot& s = table().slots[slot_];
+    s.ptr = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+}
+
+Tracked* Tracked::lookup(uint32_t slot, uint32_t generation) {
+    SlotTable& t = table();
+    if (slot >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[slot];
+    return s.generation == generation ? s.ptr : nullptr;
+}
+
+}  // namespace sky

@@ -1,0 +1,165 @@
+#include "engine/core/Object.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+
+namespace sky {
+
+Object::Object(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+
+Object::~Object() {
+    // Children and components go first, so nothing below points at a dead parent.
+    children_.clear();
+    for (auto& c : components_) c->retire();
+    components_.clear();
+}
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+bool Object::isRemoving(const Component& c) { return c.removing_; }
+
+Engine& Object::engine() const { return scene_->engine(); }
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (scene_ && scene_->live()) scene_->engine().activationChanged(*this);
+}
+
+Object* Object::findChild(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Object* Object::find(std::string_view path) const {
+    const Object* o = this;
+    while (!path.empty() && o) {
+        auto slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        o = o->findChild(head);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(o);
+}
+
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+Object& Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+bool Object::isDescendantOf(const Object& other) const {
+    for (const Object* o = parent_; o; o = o->parent_)
+        if (o == &other) return true;
+    return false;
+}
+
+void Object::setSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+void Object::setParent(Object* newParent, bool keepWorldPosition) {
+    if (newParent == parent_) return;
+    if (newParent == this || (newParent && newParent->isDescendantOf(*this))) return;  // no cycles
+    bool wasActive = activeInHierarchy();
+    Vec3 worldPos = transform_.position();
+    Quat worldRot = transform_.rotation();
+
+    std::unique_ptr<Object> self;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == this) {
+                self = std::move(*it);
+                sib.erase(it);
+                break;
+            }
+    } else {
+        self = scene_->takeRoot(*this);
+    }
+    if (!self) return;
+    parent_ = newParent;
+    if (newParent) {
+        setSceneRecursive(newParent->scene_);
+        newParent->children_.push_back(std::move(self));
+    } else {
+        scene_->adoptRoot(std::move(self));
+    }
+    if (keepWorldPosition) {
+        transform_.setPosition(worldPos);
+        transform_.setRotation(worldRot);
+    }
+    if (wasActive != activeInHierarchy() && scene_ && scene_->live()) scene_->engine().activationChanged(*this);
+}
+
+Object& Object::createChild(std::string name) {
+    auto child = std::make_unique<Object>(std::move(name), scene_);
+    child->parent_ = this;
+    Object& ref = *child;
+    children_.push_back(std::move(child));
+    return ref;
+}
+
+Component& Object::attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (scene_ && scene_->live()) scene_->engine().componentAttached(ref);
+    return ref;
+}
+
+Component* Object::getByClass(std::string_view className) const {
+    for (auto& c : components_)
+        if (!c->removing_ && c->classInfo().name == className) return c.get();
+    return nullptr;
+}
+
+// ---- Transform
+
+Vec3 Transform::position() const {
+    const Object* p = owner_->parent();
+    return p ? p->transform().transformPoint(localPosition) : localPosition;
+}
+
+void Transform::setPosition(const Vec3& world) {
+    const Object* p = owner_->parent();
+    localPosition = p ? p->transform().inverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+    const Object* p = owner_->parent();
+    return p ? p->transform().rotation() * localRotation : localRotation;
+}
+
+void Transform::setRotation(const Quat& world) {
+    const Object* p = owner_->parent();
+    localRotation = p ? p->transform().rotation().inverse() * world : world;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Object* p = owner_->parent();
+    return p ? Vec3::scale(p->transform().lossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return position() + rotation().rotate(Vec3::scale(lossyScale(), local));
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    Vec3 d = rotation().inverse().rotate(world - position());
+    Vec3 s = lossyScale();
+    auto safe = [](float v) { return std::abs(v) < 1e-9f ? 1.0f : v; };
+    return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
+}
+
+}  // namespace sky

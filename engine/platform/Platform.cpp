@@ -1,0 +1,70 @@
+#include "engine/platform/Platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace sky {
+
+std::optional<PlatformKind> parsePlatformKind(const std::string& s) {
+    if (s == "android") return PlatformKind::Android;
+    if (s == "ios") return PlatformKind::IOS;
+    if (s == "desktop") return PlatformKind::Desktop;
+    return std::nullopt;
+}
+
+const char* platformName(PlatformKind kind) {
+    switch (kind) {
+        case PlatformKind::Android: return "android";
+        case PlatformKind::IOS: return "ios";
+        default: return "desktop";
+    }
+}
+
+Platform::Platform(Config config) : config_(std::move(config)) {}
+
+namespace {
+bool allowedScheme(const std::string& url) {
+    for (const char* s : {"http://", "https://", "market://"})
+        if (url.rfind(s, 0) == 0) return true;
+    return false;
+}
+}  // namespace
+
+void Platform::openUrl(const std::string& url) {
+    lastOpened_ = url;
+    if (!allowedScheme(url)) {
+        log::warning("OpenURL refused (not a web or store address): " + url);
+        return;
+    }
+    log::info("OpenURL: " + url);
+    if (config_.headless) return;
+    // The address is one argument to xdg-open: no shell ever sees it.
+    pid_t pid = 0;
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        log::warning("OpenURL: xdg-open is not available");
+        return;
+    }
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+}
+
+void Platform::vibrate() {
+    ++vibrations_;
+    log::info("Vibrate");
+}
+
+std::filesystem::path Platform::defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "skyshift";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "skyshift";
+    return std::filesystem::current_path() / "skyshift-data";
+}
+
+}  // namespace sky

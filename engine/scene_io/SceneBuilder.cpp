@@ -1,0 +1,240 @@
+#include "engine/scene_io/SceneBuilder.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/scene_io/SceneLibrary.h"
+
+namespace sky {
+namespace {
+constexpr int kMaxDepth = 64;          // of nested children in one file
+constexpr int kMaxTemplateDepth = 8;   // of templates placed inside templates
+
+Json parseOverrideValue(const std::string& text) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) return Json(text);  // a bare word is a string
+    return j;
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder(SceneLibrary& library, Scene& target, std::string label)
+    : library_(library), target_(target), label_(std::move(label)) {}
+
+void SceneBuilder::issue(std::string where, std::string message) {
+    issues_.push_back({std::move(where), std::move(message)});
+}
+
+void SceneBuilder::logIssues() const {
+    for (auto& i : issues_) log::error(i.where + ": " + i.message);
+}
+
+bool SceneBuilder::buildScene(const Json& doc) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        issue(label_, "a scene file needs an \"objects\" list");
+        return false;
+    }
+    for (auto& j : doc["objects"]) {
+        if (Object* o = buildObject(j, nullptr, 0)) tops_.push_back(o);
+    }
+    readFields();
+    applyOverrides();
+    return true;
+}
+
+Object* SceneBuilder::buildTemplate(const Json& doc, Object* parent) {
+    Object* root = buildObject(doc, parent, 0);
+    if (!root) return nullptr;
+    tops_.push_back(root);
+    readFields();
+    applyOverrides();
+    return root;
+}
+
+Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
+    std::string where = label_ + ": " + (parent ? parent->path() + "/" : std::string());
+    if (!j.is_object()) {
+        issue(where, "an object entry must be a JSON object");
+        return nullptr;
+    }
+    if (depth > kMaxDepth) {
+        issue(where, "objects nested too deeply");
+        return nullptr;
+    }
+
+    Object* o = nullptr;
+    if (j.contains("template")) {
+        // A template placed in the file; its own references resolve inside it.
+        if (!j["template"].is_string()) {
+            issue(where, "\"template\" must be a template name");
+            return nullptr;
+        }
+        std::string name = j["template"].get<std::string>(), err;
+        auto doc = library_.templateJson(name, err);
+        if (!doc) {
+            issue(where, err);
+            return nullptr;
+        }
+        if (templateDepth_ >= kMaxTemplateDepth) {
+            issue(where, "templates nested too deeply (is '" + name + "' inside itself?)");
+            return nullptr;
+        }
+        keepAlive_.push_back(doc);
+        SceneBuilder sub(library_, target_, label_ + " > " + name);
+        sub.templateDepth_ = templateDepth_ + 1;
+        o = sub.buildTemplate(*doc, parent);
+        for (auto& i : sub.issues_) issues_.push_back(i);
+        if (!o) return nullptr;
+    } else {
+        std::string name = j.value("name", std::string("Object"));
+        if (parent) {
+            o = &parent->createChild(name);
+        } else {
+            o = &target_.createObject(name);
+        }
+    }
+    where = label_ + ": " + o->path();
+    if (j.contains("name") && j["name"].is_string()) o->setName(j["name"].get<std::string>());
+    if (j.contains("tag")) {
+        if (j["tag"].is_string()) o->setTag(j["tag"].get<std::string>());
+        else issue(where, "\"tag\" must be a string");
+    }
+    if (j.contains("active")) {
+        if (j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
+        else issue(where, "\"active\" must be true or false");
+    }
+    std::string err;
+    auto readVec = [&](const char* key, Vec3& out) {
+        if (!j.contains(key)) return;
+        float f[3];
+        if (readFloats(j[key], f, 3, 3, err)) out = {f[0], f[1], f[2]};
+        else issue(where + " " + key, err);
+    };
+    Vec3 pos = o->transform().localPosition, euler{}, scale = o->transform().localScale;
+    readVec("position", pos);
+    readVec("scale", scale);
+    o->transform().localPosition = pos;
+    o->transform().localScale = scale;
+    if (j.contains("rotation")) {
+        readVec("rotation", euler);
+        o->transform().setLocalEuler(euler);
+    }
+
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) {
+            issue(where, "\"components\" must be a list");
+        } else {
+            for (auto& cj : j["components"]) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                    issue(where, "a component entry needs a \"type\"");
+                    continue;
+                }
+                std::string type = cj["type"].get<std::string>();
+                const ClassInfo* info = ClassRegistry::get().find(type);
+                if (!info || !info->create) {
+                    issue(where, "unknown component type '" + type + "'");
+                    continue;
+                }
+                Component& c = o->attach(info->create());
+                pending_.push_back({&c, &cj, where + " " + type});
+            }
+        }
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) issue(where, "\"children\" must be a list");
+        else
+            for (auto& cj : j["children"]) buildObject(cj, o, depth + 1);
+    }
+    return o;
+}
+
+void SceneBuilder::readFields() {
+    for (auto& p : pending_) {
+        const ClassInfo& info = p.component->classInfo();
+        for (auto& [key, value] : p.json->items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (value.is_boolean()) p.component->enabled_ = value.get<bool>();
+                else issue(p.where + ".enabled", "expected true or false");
+                continue;
+            }
+            const FieldInfo* f = info.field(key);
+            if (!f) {
+                issue(p.where, "unknown field '" + key + "'");
+                continue;
+            }
+            if (!f->read) {
+                issue(p.where + "." + key, "cannot be set from a file");
+                continue;
+            }
+            std::string err;
+            if (!f->read(*p.component, value, *this, err)) issue(p.where + "." + key, err);
+        }
+    }
+}
+
+void SceneBuilder::applyOverrides() {
+    for (auto& ov : library_.overrides()) {
+        for (auto& p : pending_) {
+            const ClassInfo& info = p.component->classInfo();
+            if (info.name != ov.className) continue;
+            const FieldInfo* f = info.field(ov.field);
+            std::string err;
+            if (!f || !f->read) {
+                issue("--set " + ov.className + "." + ov.field, "no such settable field");
+                continue;
+            }
+            if (!f->read(*p.component, parseOverrideValue(ov.value), *this, err))
+                issue("--set " + ov.className + "." + ov.field, err);
+        }
+    }
+}
+
+Object* SceneBuilder::resolve(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (Object* top : tops_) {
+        if (top->name() != head) continue;
+        if (slash == std::string::npos) return top;
+        if (Object* o = top->find(std::string_view(path).substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+SpriteRef SceneBuilder::sprite(const std::string& name) { return library_.sprite(name); }
+AudioClipRef SceneBuilder::clip(const std::string& name) { return library_.clip(name); }
+bool SceneBuilder::templateExists(const std::string& name) { return library_.hasTemplate(name); }
+
+std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
+    std::vector<BuildIssue> all;
+    auto collect = [&](SceneBuilder& b) {
+        for (auto& i : b.issues()) all.push_back(i);
+    };
+    for (auto& name : library.sceneNames()) {
+        std::string err;
+        auto doc = library.sceneJson(name, err);
+        if (!doc) {
+            all.push_back({"scene " + name, err});
+            continue;
+        }
+        Scene scratch(name, nullptr);
+        SceneBuilder b(library, scratch, name);
+        b.buildScene(*doc);
+        collect(b);
+    }
+    for (auto& name : library.templateNames()) {
+        std::string err;
+        auto doc = library.templateJson(name, err);
+        if (!doc) {
+            all.push_back({"template " + name, err});
+            continue;
+        }
+        Scene scratch(name, nullptr);
+        SceneBuilder b(library, scratch, "template " + name);
+        b.buildTemplate(*doc, nullptr);
+        collect(b);
+    }
+    return all;
+}
+
+}  // namespace sky

@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+
+namespace sky {
+
+class Scene;
+class SceneLibrary;
+
+struct BuildIssue {
+    std::string where;    // "Main Menu: Canvas/Loading/Bar Slider.value"
+    std::string message;  // "expected a number"
+};
+
+// Builds objects from scene or template JSON. Objects are made first, then fields are read,
+// so references may point anywhere in the same file; --set overrides are applied last.
+class SceneBuilder : public ReadContext {
+public:
+    SceneBuilder(SceneLibrary& library, Scene& target, std::string label);
+
+    // The "objects" of a scene file become roots of the target scene.
+    bool buildScene(const Json& doc);
+    // A template's single root object, under `parent` or as a new root.
+    Object* buildTemplate(const Json& doc, Object* parent);
+
+    const std::vector<BuildIssue>& issues() const { return issues_; }
+    void logIssues() const;
+
+    Object* resolve(const std::string& path) override;
+    SpriteRef sprite(const std::string& name) override;
+    AudioClipRef clip(const std::string& name) override;
+    bool templateExists(const std::string& name) override;
+
+private:
+    struct PendingFields {
+        Component* component;
+        const Json* json;
+        std::string where;
+    };
+    Object* buildObject(const Json& j, Object* parent, int depth);
+    void readFields();
+    void applyOverrides();
+    void issue(std::string where, std::string message);
+
+    SceneLibrary& library_;
+    Scene& target_;
+    std::string label_;
+    std::vector<Object*> tops_;  // what paths start from
+    std::vector<PendingFields> pending_;
+    std::vector<BuildIssue> issues_;
+    std::vector<std::shared_ptr<const Json>> keepAlive_;  // nested template documents
+    int templateDepth_ = 0;
+};
+
+// Loads every scene and template and reports every problem; returns the issues found.
+std::vector<BuildIssue> checkAllScenes(SceneLibrary& library);
+
+}  // namespace sky

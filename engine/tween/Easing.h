@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sky {
+
+enum class Ease { Linear, ElasticOut, SineInOut, Spring };
+
+// Share of the way from start to end at fraction u (0..1) of the duration. Every ease
+// gives exactly 0 at u = 0 and exactly 1 at u = 1; elastic and spring overshoot between.
+float easeFactor(Ease ease, float u);
+
+inline float easeValue(Ease ease, float a, float b, float u) { return a + (b - a) * easeFactor(ease, u); }
+
+}  // namespace sky

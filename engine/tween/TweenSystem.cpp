@@ -1,0 +1,182 @@
+#include "engine/tween/TweenSystem.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace sky {
+
+TweenSystem::Builder& TweenSystem::Builder::ease(Ease e) {
+    if (Tween* t = system_.find(id_)) t->ease = e;
+    return *this;
+}
+TweenSystem::Builder& TweenSystem::Builder::delay(float seconds) {
+    Tween* t = system_.find(id_);
+    if (!t) return *this;
+    t->delay = seconds;
+    if (seconds > 0 && t->reachedEnd && t->kind != Kind::Call) {
+        // An instant tween that is delayed after all: undo the jump, it happens after the delay.
+        if (Object* o = t->target.get()) {
+            if (t->kind == Kind::Scale) o->transform().localScale = t->from;
+            else o->transform().localPosition = t->from;
+        }
+        t->started = t->reachedEnd = false;
+    }
+    return *this;
+}
+TweenSystem::Builder& TweenSystem::Builder::realTime(bool on) {
+    if (Tween* t = system_.find(id_)) t->realTime = on;
+    return *this;
+}
+TweenSystem::Builder& TweenSystem::Builder::onComplete(std::function<void()> fn, Component* owner) {
+    if (Tween* t = system_.find(id_)) {
+        t->complete = std::move(fn);
+        if (owner) {
+            t->hasOwner = true;
+            t->owner = owner;
+        }
+    }
+    return *this;
+}
+
+TweenSystem::Builder TweenSystem::add(Kind kind, Object* target, const Vec3& to, float duration) {
+    Tween t;
+    t.id = nextId_++;
+    t.kind = kind;
+    t.target = target;
+    t.to = to;
+    t.duration = duration;
+    t.createdFrame = engine_.clock().frameCount();
+    if (duration <= 0 && kind != Kind::Call && kind != Kind::Punch && target) {
+        // Takes its end value at once; the completion step runs on the next frame.
+        t.started = true;
+        t.from = read(t, *target);
+        apply(t, *target, 1);
+        t.reachedEnd = true;
+        t.endFrame = t.createdFrame;
+    }
+    tweens_.push_back(std::move(t));
+    return Builder(*this, tweens_.back().id);
+}
+
+TweenSystem::Builder TweenSystem::scale(Object& target, const Vec3& to, float duration) {
+    return add(Kind::Scale, &target, to, duration);
+}
+TweenSystem::Builder TweenSystem::moveLocal(Object& target, const Vec3& to, float duration) {
+    return add(Kind::LocalMove, &target, to, duration);
+}
+TweenSystem::Builder TweenSystem::moveAnchored(Object& target, const Vec3& to, float duration) {
+    return add(Kind::AnchoredMove, &target, to, duration);
+}
+TweenSystem::Builder TweenSystem::punchScale(Object& target, const Vec3& punch, float duration, int vibrato) {
+    Builder b = add(Kind::Punch, &target, punch, duration);
+    if (Tween* t = find(b.id())) t->vibrato = std::max(vibrato, 1);
+    return b;
+}
+TweenSystem::Builder TweenSystem::delayedCall(Component& owner, float delay, std::function<void()> fn) {
+    Builder b = add(Kind::Call, &owner.object(), {}, 0);
+    b.delay(delay).onComplete(std::move(fn), &owner);
+    return b;
+}
+
+TweenSystem::Tween* TweenSystem::find(int id) {
+    for (auto& t : tweens_)
+        if (t.id == id && !t.dead) return &t;
+    return nullptr;
+}
+
+void TweenSystem::cancel(int id) {
+    if (Tween* t = find(id)) t->dead = true;
+}
+
+void TweenSystem::cancelAllOn(const Object& target) {
+    for (auto& t : tweens_)
+        if (t.target.get() == &target) t.dead = true;
+}
+
+bool TweenSystem::running(int id) const {
+    for (auto& t : tweens_)
+        if (t.id == id && !t.dead) return true;
+    return false;
+}
+
+Vec3 TweenSystem::read(const Tween& t, Object& o) const {
+    switch (t.kind) {
+        case Kind::Scale:
+        case Kind::Punch: return o.transform().localScale;
+        default: return o.transform().localPosition;
+    }
+}
+
+void TweenSystem::apply(const Tween& t, Object& o, float u) {
+    auto& tr = o.transform();
+    if (t.kind == Kind::Call) return;
+    if (t.kind == Kind::Punch) {
+        // Damped oscillation around the start scale, back at rest at the end.
+        float vibrato = float(t.vibrato);
+        float decay = 1.0f - u;
+        float wave = std::sin(u * vibrato * 3.14159265f) * decay;
+        tr.localScale = u >= 1 ? t.from : t.from + t.to * wave;
+        return;
+    }
+    Vec3 v{easeValue(t.ease, t.from.x, t.to.x, u), easeValue(t.ease, t.from.y, t.to.y, u),
+           easeValue(t.ease, t.from.z, t.to.z, u)};
+    if (t.kind == Kind::Scale) tr.localScale = v;
+    else tr.localPosition = v;
+}
+
+void TweenSystem::finish(Tween& t) {
+    t.dead = true;
+    if (!t.complete) return;
+    Component* owner = t.hasOwner ? t.owner.get() : nullptr;
+    if (t.hasOwner && !owner) return;  // the component that asked for the step is gone
+    auto fn = std::move(t.complete);
+    engine_.guard(owner, "tween completion", fn);
+}
+
+void TweenSystem::tick() {
+    uint64_t frame = engine_.clock().frameCount();
+    size_t count = tweens_.size();  // tweens made by completions start moving next frame
+    for (size_t i = 0; i < count; ++i) {
+        if (tweens_[i].dead) continue;
+        Tween* t = &tweens_[i];
+        Object* o = t->target.get();
+        if (!o) {
+            t->dead = true;
+            continue;
+        }
+        if (t->reachedEnd) {
+            if (frame > t->endFrame) finish(*t);
+            continue;
+        }
+        float dt = t->realTime ? engine_.clock().unscaledDeltaTime() : engine_.clock().deltaTime();
+        if (frame == t->createdFrame) dt = 0;  // a tween made this frame starts counting next frame
+        if (t->delay > 0) {
+            t->delay -= dt;
+            if (t->delay > 1e-7f) continue;
+            dt = -t->delay;
+            t->delay = 0;
+        }
+        if (!t->started) {
+            t->started = true;
+            t->from = read(*t, *o);
+        }
+        if (t->duration <= 0) {
+            // Takes its end value at once; the completion step runs on the next frame.
+            if (t->kind != Kind::Punch) apply(*t, *o, 1);
+            t->reachedEnd = true;
+            t->endFrame = frame;
+            continue;
+        }
+        t->elapsed += dt;
+        float u = std::min(t->elapsed / t->duration, 1.0f);
+        apply(*t, *o, u);
+        if (u >= 1) {
+            t = &tweens_[i];
+            finish(*t);
+        }
+    }
+    std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+}
+
+}  // namespace sky

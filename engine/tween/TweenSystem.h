@@ -1,0 +1,87 @@
+#pragma once
+// Value tweens on objects: scale, local move, anchored move, scale punch, delayed calls.
+// Tweens hold weak handles: when the target (or the owner of the completion step) is
+// gone, the tween ends quietly.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Easing.h"
+
+namespace sky {
+
+class Engine;
+class Object;
+class Component;
+
+class TweenSystem {
+public:
+    enum class Kind { Scale, LocalMove, AnchoredMove, Punch, Call };
+
+    // Adjusts a tween just made; every setter returns itself for chaining.
+    class Builder {
+    public:
+        Builder(TweenSystem& s, int id) : system_(s), id_(id) {}
+        Builder& ease(Ease e);
+        Builder& delay(float seconds);
+        // Counts real time, ignoring the global time scale (button pulses, the shine).
+        Builder& realTime(bool on = true);
+        // Runs when the tween ends at its end value. Tied to `owner` when given: a removed
+        // owner drops the step.
+        Builder& onComplete(std::function<void()> fn, Component* owner = nullptr);
+        int id() const { return id_; }
+        operator int() const { return id_; }  // NOLINT: `int id = tweens.scale(...)` reads well
+
+    private:
+        TweenSystem& system_;
+        int id_;
+    };
+
+    explicit TweenSystem(Engine& engine) : engine_(engine) {}
+
+    Builder scale(Object& target, const Vec3& to, float duration);
+    Builder moveLocal(Object& target, const Vec3& to, float duration);
+    Builder moveAnchored(Object& target, const Vec3& to, float duration);
+    // Shakes the scale by up to `punch` and settles back where it started.
+    Builder punchScale(Object& target, const Vec3& punch, float duration, int vibrato = 10);
+    Builder delayedCall(Component& owner, float delay, std::function<void()> fn);
+
+    void cancel(int id);
+    void cancelAllOn(const Object& target);
+    bool running(int id) const;
+    size_t count() const { return tweens_.size(); }
+
+    // Advances every tween by this frame's step (scaled or real) and runs completions.
+    void tick();
+
+private:
+    struct Tween {
+        int id;
+        Kind kind;
+        Handle<Object> target;
+        bool hasOwner = false;
+        Handle<Component> owner;
+        Vec3 from{}, to{}, base{};
+        float duration = 0, delay = 0, elapsed = 0;
+        Ease ease = Ease::Linear;
+        int vibrato = 10;
+        bool realTime = false;
+        bool started = false;       // start value read
+        bool reachedEnd = false;    // end value applied, completion due next frame
+        uint64_t createdFrame = 0, endFrame = 0;
+        std::function<void()> complete;
+        bool dead = false;
+    };
+    Builder add(Kind kind, Object* target, const Vec3& to, float duration);
+    Tween* find(int id);
+    Vec3 read(const Tween& t, Object& o) const;
+    void apply(const Tween& t, Object& o, float u);
+    void finish(Tween& t);
+
+    Engine& engine_;
+    std::vector<Tween> tweens_;
+    int nextId_ = 1;
+};
+
+}  // namespace sky

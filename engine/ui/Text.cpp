@@ -1,0 +1,11 @@
+#include "engine/ui/Text.h"
+
+#include "engine/Engine.h"
+
+namespace sky {
+
+SKY_DESCRIBE(Text) {
+    c.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+}
+
+}  // namespace sky

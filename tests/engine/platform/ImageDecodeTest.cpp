@@ -1,0 +1,191 @@
+#include "engine/platform/ImageDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+// Static so it cannot clash with another user of the writer elsewhere in the program.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace sky {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void append(void* context, void* data, int size) {
+    auto* out = static_cast<Bytes*>(context);
+    auto* p = static_cast<uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+// Noise keeps the compressed data big enough to cut in half meaningfully.
+Bytes pixels(int w, int h, int channels, bool noise = false) {
+    Bytes px(size_t(w) * h * channels);
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = noise ? uint8_t(rng()) : uint8_t(i * 37 + 11);
+    return px;
+}
+
+Bytes png(int w, int h, int channels = 4, bool noise = false) {
+    Bytes out;
+    Bytes px = pixels(w, h, channels, noise);
+    stbi_write_png_to_func(append, &out, w, h, channels, px.data(), w * channels);
+    return out;
+}
+
+Bytes jpeg(int w, int h, bool noise = false) {
+    Bytes out;
+    Bytes px(size_t(w) * h * 3);
+    std::mt19937 rng(9);
+    for (size_t i = 0; i < px.size(); i += 3) {
+        px[i] = noise ? uint8_t(rng()) : 200;
+        px[i + 1] = noise ? uint8_t(rng()) : 40;
+        px[i + 2] = noise ? uint8_t(rng()) : 40;
+    }
+    stbi_write_jpg_to_func(append, &out, w, h, 3, px.data(), 90);
+    return out;
+}
+
+// A PNG that is only a signature and an IHDR claiming w x h.
+Bytes pngHeader(uint32_t w, uint32_t h) {
+    Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+    for (uint8_t v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);  // depth, RGBA, flags, crc
+    return b;
+}
+
+// A JPEG that is only SOI and a baseline frame header claiming w x h.
+Bytes jpegHeader(uint16_t w, uint16_t h) {
+    return {0xFF,       0xD8,
+            0xFF,       0xC0,
+            0x00,       0x11,
+            8,          uint8_t(h >> 8),
+            uint8_t(h), uint8_t(w >> 8),
+            uint8_t(w), 3,
+            1,          0x11,
+            0,          2,
+            0x11,       1,
+            3,          0x11,
+            1};
+}
+
+Bytes cut(Bytes b, size_t keep) {
+    b.resize(keep);
+    return b;
+}
+
+TEST(ImageDecodeTest, PngKeepsExactPixels) {
+    struct Case {
+        int channels;
+    } cases[] = {{4}, {3}, {1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        Bytes px = pixels(5, 3, c.channels);
+        std::string why;
+        auto img = decodeImage(png(5, 3, c.channels), {}, &why);
+        ASSERT_TRUE(img) << why;
+        ASSERT_EQ(img->width, 5);
+        ASSERT_EQ(img->height, 3);
+        ASSERT_EQ(img->rgba.size(), 5u * 3 * 4);
+        for (size_t i = 0; i < 15; ++i) {
+            const uint8_t* out = &img->rgba[i * 4];
+            const uint8_t* in = &px[i * c.channels];
+            uint8_t want[4] = {in[0], in[0], in[0], 255};
+            if (c.channels >= 3) want[1] = in[1], want[2] = in[2];
+            if (c.channels == 4) want[3] = in[3];
+            for (int k = 0; k < 4; ++k) ASSERT_EQ(out[k], want[k]) << "pixel " << i << " channel " << k;
+        }
+    }
+}
+
+TEST(ImageDecodeTest, JpegDecodesToOpaqueRgba) {
+    std::string why;
+    auto img = decodeImage(jpeg(16, 8), {}, &why);
+    ASSERT_TRUE(img) << why;
+    EXPECT_EQ(img->width, 16);
+    EXPECT_EQ(img->height, 8);
+    ASSERT_EQ(img->rgba.size(), 16u * 8 * 4);
+    EXPECT_NEAR(img->rgba[0], 200, 8);
+    EXPECT_NEAR(img->rgba[1], 40, 8);
+    EXPECT_NEAR(img->rgba[2], 40, 8);
+    EXPECT_EQ(img->rgba[3], 255);
+}
+
+TEST(ImageDecodeTest, RejectsWithReason) {
+    ImageLimits tiny;
+    tiny.maxDimension = 8;
+    ImageLimits fewBytes;
+    fewBytes.maxInputBytes = 64;
+    Bytes goodPng = png(32, 32, 4, true);
+    Bytes goodJpeg = jpeg(32, 32, true);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        ImageLimits limits;
+        const char* reasonHas;
+    } cases[] = {
+        {"empty", {}, {}, "no image"},
+        {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, {}, "not a PNG or JPEG"},
+        {"bmp",
+         {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+         {},
+         "not a PNG or JPEG"},
+        {"text", {'<', 'h', 't', 'm', 'l', '>'}, {}, "not a PNG or JPEG"},
+        {"png signature only", cut(goodPng, 8), {}, "header"},
+        {"png cut in half", cut(goodPng, goodPng.size() / 2), {}, "decode"},
+        {"jpeg cut in half", cut(goodJpeg, goodJpeg.size() / 2), {}, "truncated"},
+        {"jpeg cut after header", cut(goodJpeg, 200), {}, ""},
+        {"png claims 100000x100000", pngHeader(100000, 100000), {}, "100000x100000"},
+        {"png claims 4096x1", pngHeader(4096, 1), {}, "4096x1"},
+        {"png claims 0x0", pngHeader(0, 0), {}, "empty"},
+        {"jpeg claims 60000x60000", jpegHeader(60000, 60000), {}, "60000x60000"},
+        {"png over caller's dimension", png(16, 4), tiny, "16x4"},
+        {"jpeg over caller's dimension", jpeg(4, 16), tiny, "4x16"},
+        {"over caller's byte limit", goodPng, fewBytes, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_FALSE(decodeImage(c.bytes, c.limits, &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_NE(why.find(c.reasonHas), std::string::npos) << why;
+    }
+}
+
+TEST(ImageDecodeTest, AsyncJobsFinishWithResultOrError) {
+    std::vector<std::shared_ptr<ImageDecodeJob>> jobs;
+    for (int i = 0; i < 12; ++i) jobs.push_back(decodeImageAsync(i % 3 ? png(8, 8) : Bytes{'G', 'I', 'F'}));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        while (!jobs[i]->done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(jobs[i]->done());
+        if (i % 3) {
+            ASSERT_TRUE(jobs[i]->result()) << jobs[i]->error();
+            EXPECT_EQ(jobs[i]->result()->width, 8);
+            EXPECT_TRUE(jobs[i]->error().empty());
+        } else {
+            EXPECT_FALSE(jobs[i]->result());
+            EXPECT_FALSE(jobs[i]->error().empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sky
