@@ -246,7 +246,7 @@ void registerDriverCommand(const std::string& name, std::string usage, DriverCom
     commands()[name] = {std::move(usage), std::move(fn)};
 }
 
-Driver::Driver(Engine& engine, double frameDt, std::ostream& out) : engine_(engine), frameDt_(frameDt), out_(out) {
+Driver::Driver(double frameDt, std::ostream& out) : frameDt_(frameDt), out_(out) {
     static bool builtins = (registerBuiltins(), true);
     (void)builtins;
     previousSink_ = log::setSink([this](log::Level level, std::string_view text) {
@@ -297,8 +297,8 @@ void Driver::print(const std::string& line) { out_ << line << '\n' << std::flush
 
 void Driver::step(int frames) {
     for (int i = 0; i < frames && !quit_; ++i) {
-        engine_.frame(frameDt_);
-        if (engine_.platform().quitRequested()) quit_ = true;
+        engine_->frame(frameDt_);
+        if (engine_->platform().quitRequested()) quit_ = true;
     }
 }
 
@@ -339,8 +339,8 @@ Component& Driver::instance(const std::string& className) {
             else if (!any) any = c;
         }
     };
-    engine_.scene().forEachObject(look);
-    engine_.keptObjects().forEachObject(look);
+    engine_->scene().forEachObject(look);
+    engine_->keptObjects().forEachObject(look);
     if (active) return *active;
     if (any) return *any;
     fail("no instance of " + className + " in the scene");
@@ -348,13 +348,13 @@ Component& Driver::instance(const std::string& className) {
 
 Object& Driver::designate(const std::string& d) {
     if (d.rfind("tag:", 0) == 0) {
-        if (Object* o = engine_.findWithTag(d.substr(4))) return *o;
+        if (Object* o = engine_->findWithTag(d.substr(4))) return *o;
         fail("no active object with tag '" + d.substr(4) + "'");
     }
     if (d.rfind("path:", 0) == 0) {
         std::string p = d.substr(5);
-        if (Object* o = engine_.scene().findPath(p)) return *o;
-        if (Object* o = engine_.keptObjects().findPath(p)) return *o;
+        if (Object* o = engine_->scene().findPath(p)) return *o;
+        if (Object* o = engine_->keptObjects().findPath(p)) return *o;
         fail("no object at path '" + p + "'");
     }
     auto [comp, fieldName] = splitDotted(*this, d);
@@ -365,8 +365,8 @@ Object& Driver::designate(const std::string& d) {
     if (!v.is_string()) fail(d + " does not name an object (it is " + v.dump() + ")");
     // Object-valued fields are written as paths; find the object (or the component's object).
     std::string p = v.get<std::string>();
-    if (Object* o = engine_.scene().findPath(p)) return *o;
-    if (Object* o = engine_.keptObjects().findPath(p)) return *o;
+    if (Object* o = engine_->scene().findPath(p)) return *o;
+    if (Object* o = engine_->keptObjects().findPath(p)) return *o;
     fail(d + " does not name an object");
 }
 

@@ -26,7 +26,9 @@ void registerDriverCommand(const std::string& name, std::string usage, DriverCom
 
 class Driver {
 public:
-    Driver(Engine& engine, double frameDt, std::ostream& out);
+    // The driver taps the log at once, so it sees what the engine writes while it starts.
+    Driver(double frameDt, std::ostream& out);
+    void attach(Engine& engine) { engine_ = &engine; }
     ~Driver();
 
     // Plays a script; returns the exit status (0, 3 or 4).
@@ -35,7 +37,7 @@ public:
     void execute(const std::vector<std::string>& words);
 
     // ---- for commands
-    Engine& engine() { return engine_; }
+    Engine& engine() { return *engine_; }
     void print(const std::string& line);
     void step(int frames = 1);
     [[noreturn]] void fail(const std::string& message) { throw DriverError{3, message}; }
@@ -53,7 +55,7 @@ private:
     void clickButton(Component& button, const std::string& label);
     size_t findLog(const std::string& text, size_t from) const;
 
-    Engine& engine_;
+    Engine* engine_ = nullptr;
     double frameDt_;
     std::ostream& out_;
     log::Sink previousSink_;

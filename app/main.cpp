@@ -24,8 +24,9 @@ int checkScenes(const app::Options& o) {
 }
 
 int runScript(const app::Options& o) {
+    app::Driver driver(o.frameDt, std::cout);
     auto engine = app::startGame(o);
-    app::Driver driver(*engine, o.frameDt, std::cout);
+    driver.attach(*engine);
     if (o.script == "-") return driver.run(std::cin);
     std::ifstream in(o.script);
     if (!in) {

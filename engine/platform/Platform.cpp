@@ -20,9 +20,12 @@ std::optional<PlatformKind> parsePlatformKind(const std::string& s) {
 
 const char* platformName(PlatformKind kind) {
     switch (kind) {
-        case PlatformKind::Android: return "android";
-        case PlatformKind::IOS: return "ios";
-        default: return "desktop";
+        case PlatformKind::Android:
+            return "android";
+        case PlatformKind::IOS:
+            return "ios";
+        default:
+            return "desktop";
     }
 }
 
@@ -61,7 +64,8 @@ void Platform::vibrate() {
 }
 
 std::filesystem::path Platform::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "skyshift";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "skyshift";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "skyshift";
     return std::filesystem::current_path() / "skyshift-data";

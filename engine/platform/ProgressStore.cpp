@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -116,6 +119,30 @@ std::string valuePreview(sqlite3_stmt* row, int column) {
     return "'" + text + "' (" + type + ")";
 }
 
+// An absent or empty file is a new store; anything else must carry SQLite's header.
+bool looksLikeSqlite(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;  // unreadable for other reasons; SQLite will say which
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+std::string immutableUri(const fs::path& file) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri += {'%', hex[c >> 4], hex[c & 15]};
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 fs::path withSuffix(const fs::path& path, const char* suffix) {
     return fs::path(path.string() + suffix);
 }
@@ -220,6 +247,11 @@ ProgressStore::OpenResult ProgressStore::open(std::string& why) {
         why = "cannot create the folder: " + ec.message();
         return OpenResult::Unavailable;
     }
+    // Not even SQLite: refuse before SQLite touches it, or it would drop a -wal beside it.
+    if (!looksLikeSqlite(file_)) {
+        why = "not a SQLite database";
+        return OpenResult::Unreadable;
+    }
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = errorText(db_, rc);
@@ -227,6 +259,9 @@ ProgressStore::OpenResult ProgressStore::open(std::string& why) {
         return OpenResult::Unavailable;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // Until the file proves to be ours, closing it must not fold its log into it or delete
+    // the log: both are moved aside untouched.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A second copy of the game may hold the lock for a moment; never stall a frame for long.
     sqlite3_busy_timeout(db_, 200);
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -236,7 +271,10 @@ ProgressStore::OpenResult ProgressStore::open(std::string& why) {
     OpenResult result = checkSchema(why);
     if (result == OpenResult::Ok) result = load(why);
     if (result == OpenResult::Ok && !prepareStatements(why)) result = OpenResult::Unavailable;
-    if (result == OpenResult::Ok) rememberFileIdentity();
+    if (result == OpenResult::Ok) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        rememberFileIdentity();
+    }
     return result;
 }
 
@@ -384,16 +422,19 @@ void ProgressStore::loadReadOnly() {
     // Whatever an earlier run saved is still worth showing, even if nothing new can be saved.
     std::error_code ec;
     if (!fs::is_regular_file(file_, ec)) return;
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        int64_t appId = 0, version = 0;
+    // A plain read-only open needs to create the -shm beside the file; where the folder is
+    // locked, read the file as it stands (a clean exit left everything in it).
+    for (const std::string& name : {file_.string(), immutableUri(file_)}) {
+        int flags = SQLITE_OPEN_READONLY | (name.starts_with("file:") ? SQLITE_OPEN_URI : 0);
         std::string ignored;
-        if (queryInt(db_, "PRAGMA application_id", appId) == SQLITE_OK &&
-            queryInt(db_, "PRAGMA user_version", version) == SQLITE_OK && appId == kApplicationId &&
-            version == kSchemaVersion) {
-            load(ignored);
-        }
+        int64_t appId = 0, version = 0;
+        bool loaded = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) == SQLITE_OK &&
+                      queryInt(db_, "PRAGMA application_id", appId) == SQLITE_OK &&
+                      queryInt(db_, "PRAGMA user_version", version) == SQLITE_OK && appId == kApplicationId &&
+                      version == kSchemaVersion && load(ignored) == OpenResult::Ok;
+        closeDatabase();
+        if (loaded) return;
     }
-    closeDatabase();
 }
 
 bool ProgressStore::saveKey(const std::string& key, int32_t value) {

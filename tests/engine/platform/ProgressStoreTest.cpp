@@ -1,0 +1,477 @@
+#include "engine/platform/ProgressStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() /
+                ("skyshift-progress-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+class LogCapture {
+  public:
+    LogCapture() {
+        previous_ = log::setSink([this](log::Level level, std::string_view text) {
+            lines_.emplace_back(level, std::string(text));
+        });
+    }
+    ~LogCapture() { log::setSink(std::move(previous_)); }
+
+    std::vector<std::string> at(log::Level level) const {
+        std::vector<std::string> out;
+        for (const auto& [l, text] : lines_)
+            if (l == level) out.push_back(text);
+        return out;
+    }
+    size_t size() const { return lines_.size(); }
+
+  private:
+    log::Sink previous_;
+    std::vector<std::pair<log::Level, std::string>> lines_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Raw SQL on a database file, to set up what another program (or a damaged disk) left.
+void runSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    std::string text = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("progress.db.corrupt-", 0) == 0) out.push_back(entry.path());
+    }
+    return out;
+}
+
+// Runs body in a child process that ends without destructors (or is killed by the body);
+// returns the raw wait status.
+int inChild(const std::function<int()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(ProgressStoreTest, AbsentKeyReadsZeroOrTheFallback) {
+    TempDir dir;
+    ProgressStore store(dir.path());
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.file(), dir.path() / "progress.db");
+    EXPECT_EQ(store.read("TotalEarning"), 0);
+    EXPECT_EQ(store.read("TotalEarning", 250), 250);
+    EXPECT_FALSE(store.has("TotalEarning"));
+
+    store.write("TotalEarning", 0);
+    EXPECT_TRUE(store.has("TotalEarning"));
+    EXPECT_EQ(store.read("TotalEarning", 250), 0);  // a stored 0 is not absent
+}
+
+TEST(ProgressStoreTest, ValuesSurviveReopeningAndTheLastWriteWins) {
+    const std::vector<std::pair<std::string, int32_t>> values = {
+        {"TotalEarning", 250},
+        {"SelectedMode", 2},
+        {"Lowest", std::numeric_limits<int32_t>::min()},
+        {"Highest", std::numeric_limits<int32_t>::max()},
+        {"Negative", -1},
+    };
+    TempDir dir;
+    {
+        ProgressStore store(dir.path() / "not" / "yet" / "there");
+        for (const auto& [key, value] : values) store.write(key, value + 7);
+        for (const auto& [key, value] : values) store.write(key, value);
+        for (const auto& [key, value] : values) EXPECT_EQ(store.read(key), value) << key;
+    }
+    LogCapture log;
+    ProgressStore reopened(dir.path() / "not" / "yet" / "there");
+    for (const auto& [key, value] : values) EXPECT_EQ(reopened.read(key, 12345), value) << key;
+    EXPECT_EQ(log.size(), 0u);
+}
+
+TEST(ProgressStoreTest, KilledProcessLosesNothingThatWasWritten) {
+    TempDir dir;
+    int status = inChild([&] {
+        ProgressStore store(dir.path());
+        for (int i = 0; i < 20; ++i) store.write("Coin" + std::to_string(i), i);
+        store.write("TotalEarning", 1234);
+        ::kill(::getpid(), SIGKILL);
+        return 99;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // Proof that the writes were still only in the log, not tidied up by a clean close.
+    EXPECT_TRUE(fs::exists(dir.path() / "progress.db-wal"));
+
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("TotalEarning"), 1234);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(store.read("Coin" + std::to_string(i), -1), i);
+}
+
+TEST(ProgressStoreTest, KeysAreCaseSensitiveAndOddTextIsStoredSafely) {
+    const std::vector<std::string> keys = {
+        "Vehicle0",
+        "vehicle0",
+        "VEHICLE0",
+        "it's \"quoted\"",
+        "x'); DROP TABLE progress; --",
+        "100%_like*",
+        "Ünïcødé ключ 🚀",
+        "",
+        "nul",
+        std::string("nul\0inside", 10),
+    };
+    TempDir dir;
+    {
+        ProgressStore store(dir.path());
+        for (size_t i = 0; i < keys.size(); ++i) store.write(keys[i], static_cast<int32_t>(i) + 1);
+    }
+    ProgressStore store(dir.path());
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.read(keys[i]), static_cast<int32_t>(i) + 1) << i;
+    EXPECT_FALSE(store.has("vEHICLE0"));
+}
+
+TEST(ProgressStoreTest, EraseAllClearsMemoryAndDisk) {
+    TempDir dir;
+    {
+        ProgressStore store(dir.path());
+        store.write("Tutorial", 1);
+        store.write("Sound", 1);
+        store.eraseAll();
+        EXPECT_FALSE(store.has("Tutorial"));
+        store.write("Music", 1);
+    }
+    ProgressStore store(dir.path());
+    EXPECT_FALSE(store.has("Tutorial"));
+    EXPECT_FALSE(store.has("Sound"));
+    EXPECT_EQ(store.read("Music"), 1);
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;  // part of the log line
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProgressStoreUnreadableTest : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(ProgressStoreUnreadableTest, FileIsMovedAsideAndAFreshStoreWorks) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    GetParam().make(file);
+    const std::string original = readFile(file);
+    const bool hadLog = fs::exists(dir.path() / "progress.db-wal");
+    const std::string originalLog = hadLog ? readFile(dir.path() / "progress.db-wal") : "";
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.at(log::Level::Error).size(), 1u);
+        EXPECT_EQ(log.size(), 1u);
+        const std::string line = log.at(log::Level::Error)[0];
+
+        // The store's companions (-wal, -shm) travel with it under the same new name.
+        std::vector<fs::path> aside;
+        for (const fs::path& p : asideFiles(dir.path())) {
+            const std::string name = p.string();
+            if (!name.ends_with("-wal") && !name.ends_with("-shm")) aside.push_back(p);
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        const fs::path moved = aside[0];
+        EXPECT_EQ(readFile(moved), original);
+        if (hadLog) {
+            EXPECT_EQ(readFile(moved.string() + "-wal"), originalLog);
+        }
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_NE(line.find("moved it to " + moved.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+
+        EXPECT_TRUE(store.persistent());
+        EXPECT_FALSE(store.has("TotalEarning"));
+        store.write("TotalEarning", 77);
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("TotalEarning"), 77);
+    EXPECT_EQ(log.size(), 0u);
+}
+
+const UnreadableCase kUnreadableCases[] = {
+    {"Garbage",
+     [](const fs::path& file) {
+         std::string bytes;
+         for (int i = 0; i < 8192; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) % 256));
+         writeFile(file, bytes);
+         writeFile(file.string() + "-wal", "stale log bytes");
+     },
+     "not a SQLite database"},
+    {"ShortText", [](const fs::path& file) { writeFile(file, "hello, progress\n"); },
+     "not a SQLite database"},
+    {"DamagedPage",
+     [](const fs::path& file) {
+         {
+             ProgressStore store(file.parent_path());
+             for (int i = 0; i < 50; ++i) store.write("Key" + std::to_string(i), i);
+         }
+         std::string bytes = readFile(file);
+         ASSERT_GT(bytes.size(), 8192u);
+         for (size_t i = 4096; i < 8192; ++i) bytes[i] = '\xab';
+         writeFile(file, bytes);
+     },
+     "malformed"},
+    {"ForeignDatabase",
+     [](const fs::path& file) {
+         runSql(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+     },
+     "another program"},
+    {"SameTableWithoutOurMark",
+     [](const fs::path& file) {
+         runSql(file,
+                "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER); INSERT INTO progress "
+                "VALUES('TotalEarning', 5);");
+     },
+     "another program"},
+    {"NewerStoreVersion",
+     [](const fs::path& file) {
+         {
+             ProgressStore store(file.parent_path());
+             store.write("TotalEarning", 5);
+         }
+         runSql(file, "PRAGMA user_version = 9;");
+     },
+     "version 9"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgressStoreUnreadableTest, testing::ValuesIn(kUnreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgressStoreTest, BadRowsAreSkippedWithAWarningAndTheRestIsKept) {
+    struct BadRow {
+        const char* key;
+        const char* sqlValue;
+        const char* reason;
+    };
+    const BadRow badRows[] = {
+        {"Text", "'abc'", "not an integer"},
+        {"Real", "3.5", "not an integer"},
+        {"Blob", "x'00ff'", "not an integer"},
+        {"TooBig", "2147483648", "outside the 32-bit range"},
+        {"TooSmall", "-2147483649", "outside the 32-bit range"},
+    };
+    TempDir dir;
+    {
+        ProgressStore store(dir.path());
+        store.write("TotalEarning", 900);
+        store.write("Tutorial", 1);
+    }
+    for (const BadRow& row : badRows) {
+        runSql(dir.path() / "progress.db",
+               std::string("INSERT INTO progress VALUES('") + row.key + "', " + row.sqlValue + ");");
+    }
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(store.read("TotalEarning"), 900);
+        EXPECT_EQ(store.read("Tutorial"), 1);
+        EXPECT_TRUE(log.at(log::Level::Error).empty());
+        const std::vector<std::string> warnings = log.at(log::Level::Warning);
+        ASSERT_EQ(warnings.size(), std::size(badRows));
+        for (size_t i = 0; i < std::size(badRows); ++i) {
+            EXPECT_FALSE(store.has(badRows[i].key)) << badRows[i].key;
+            EXPECT_EQ(store.read(badRows[i].key, -5), -5);
+            bool found = false;
+            for (const std::string& line : warnings) {
+                found = found || (line.find(std::string("\"") + badRows[i].key + "\"") != std::string::npos &&
+                                  line.find(badRows[i].reason) != std::string::npos);
+            }
+            EXPECT_TRUE(found) << badRows[i].key;
+        }
+        EXPECT_TRUE(asideFiles(dir.path()).empty());
+        store.write("Text", 3);  // a write repairs the row
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("Text"), 3);
+    EXPECT_EQ(log.at(log::Level::Warning).size(), std::size(badRows) - 1);
+}
+
+struct UnwritableCase {
+    const char* name;
+    // Returns the data folder to give the store, or an empty path when this machine cannot
+    // produce the situation.
+    std::function<fs::path(const fs::path& tmp)> make;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProgressStoreUnwritableTest : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(ProgressStoreUnwritableTest, RunsFromMemoryAndSaysSoOnce) {
+    TempDir dir;
+    const fs::path dataDir = GetParam().make(dir.path());
+    if (dataDir.empty()) GTEST_SKIP() << "permissions do not stop writes here (running as root)";
+
+    LogCapture log;
+    ProgressStore store(dataDir);
+    EXPECT_FALSE(store.persistent());
+    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.at(log::Level::Warning).size(), 1u);
+    EXPECT_NE(log.at(log::Level::Warning)[0].find("memory only"), std::string::npos);
+
+    store.write("TotalEarning", 40);
+    store.write("TotalEarning", 41);
+    EXPECT_EQ(store.read("TotalEarning"), 41);
+    store.eraseAll();
+    EXPECT_FALSE(store.has("TotalEarning"));
+    EXPECT_EQ(log.size(), 1u);
+}
+
+const UnwritableCase kUnwritableCases[] = {
+    {"ReadOnlyFolder",
+     [](const fs::path& tmp) {
+         fs::path folder = tmp / "locked";
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         // Root writes through permission bits; the path cases below cover it there.
+         std::ofstream probe(folder / "probe");
+         return probe ? fs::path() : folder;
+     }},
+    {"FileWhereTheFolderShouldBe",
+     [](const fs::path& tmp) {
+         writeFile(tmp / "data", "x");
+         return tmp / "data";
+     }},
+    {"FolderUnderARegularFile",
+     [](const fs::path& tmp) {
+         writeFile(tmp / "file", "x");
+         return tmp / "file" / "sub";
+     }},
+    {"FolderWhereTheFileShouldBe",
+     [](const fs::path& tmp) {
+         fs::create_directories(tmp / "data" / "progress.db");
+         return tmp / "data";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, ProgressStoreUnwritableTest, testing::ValuesIn(kUnwritableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgressStoreTest, RemovedFileIsWrittenBackFromMemory) {
+    TempDir dir;
+    {
+        ProgressStore store(dir.path());
+        store.write("TotalEarning", 10);
+        store.write("Tutorial", 1);
+        LogCapture log;
+        fs::remove_all(dir.path());
+        store.write("TotalEarning", 11);
+        store.write("Sound", 1);
+        EXPECT_EQ(log.at(log::Level::Error).size(), 1u);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_TRUE(store.persistent());
+    }
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("TotalEarning"), 11);
+    EXPECT_EQ(store.read("Tutorial"), 1);
+    EXPECT_EQ(store.read("Sound"), 1);
+}
+
+TEST(ProgressStoreTest, FullDiskKeepsValuesInMemoryAndCatchesUpLater) {
+    TempDir dir;
+    // A file-size limit in a child stands in for a full disk: appends to the log fail.
+    int status = inChild([&] {
+        int faults = 0;
+        ProgressStore store(dir.path());
+        store.write("TotalEarning", 1);
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = old;
+        tight.rlim_cur = fs::file_size(dir.path() / "progress.db-wal");
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+
+        int errors = 0;
+        auto previous =
+            log::setSink([&](log::Level level, std::string_view) { errors += level == log::Level::Error; });
+        store.write("TotalEarning", 2);
+        store.write("Sound", 1);
+        if (store.read("TotalEarning") != 2 || store.read("Sound") != 1) faults |= 1;
+        if (store.persistent()) faults |= 2;
+        if (errors != 1) faults |= 4;
+
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        store.write("Music", 1);
+        if (!store.persistent()) faults |= 8;
+        log::setSink(std::move(previous));
+        return faults;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "fault bits (1 memory, 2 persistent, 4 one error, 8 caught up)";
+
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("TotalEarning"), 2);
+    EXPECT_EQ(store.read("Sound"), 1);
+    EXPECT_EQ(store.read("Music"), 1);
+}
+
+}  // namespace
+}  // namespace sky
