@@ -357,6 +357,7 @@ struct UnwritableCase {
     // Returns the data folder to give the store, or an empty path when this machine cannot
     // produce the situation.
     std::function<fs::path(const fs::path& tmp)> make;
+    int32_t earlierCash = 0;  // what an earlier run left readable there
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* os) {
@@ -376,6 +377,7 @@ TEST_P(ProgressStoreUnwritableTest, RunsFromMemoryAndSaysSoOnce) {
     ASSERT_EQ(log.size(), 1u);
     ASSERT_EQ(log.at(log::Level::Warning).size(), 1u);
     EXPECT_NE(log.at(log::Level::Warning)[0].find("memory only"), std::string::npos);
+    EXPECT_EQ(store.read("TotalEarning"), GetParam().earlierCash);
 
     store.write("TotalEarning", 40);
     store.write("TotalEarning", 41);
@@ -389,12 +391,13 @@ const UnwritableCase kUnwritableCases[] = {
     {"ReadOnlyFolder",
      [](const fs::path& tmp) {
          fs::path folder = tmp / "locked";
-         fs::create_directories(folder);
+         ProgressStore(folder).write("TotalEarning", 321);
          fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
          // Root writes through permission bits; the path cases below cover it there.
          std::ofstream probe(folder / "probe");
          return probe ? fs::path() : folder;
-     }},
+     },
+     321},
     {"FileWhereTheFolderShouldBe",
      [](const fs::path& tmp) {
          writeFile(tmp / "data", "x");
