@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/Driver.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct PlayResult {
+    int status = -1;
+    std::string out;
+};
+
+// Plays a script with the real executable, as a journey would.
+PlayResult play(const std::string& script, const std::string& extraArgs = "") {
+    skytest::TempDir dir;
+    auto file = dir.path() / "script.txt";
+    std::ofstream(file) << script;
+    std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() + " " +
+                      extraArgs + " --script " + file.string() + " 2>&1";
+    PlayResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(DriverWords, QuotesKeepSpacesAndEscapes) {
+    std::string err;
+    auto w = sky::app::Driver::splitWords(R"(until-scene "Main Menu" 5  press "a \"b\"")", err);
+    EXPECT_TRUE(err.empty());
+    EXPECT_EQ(w, (std::vector<std::string>{"until-scene", "Main Menu", "5", "press", "a \"b\""}));
+    sky::app::Driver::splitWords("say \"unclosed", err);
+    EXPECT_EQ(err, "unclosed quote");
+}
+
+TEST(DriverRun, CommandsThatCannotBeCarriedOutExitWith3) {
+    struct Case {
+        const char* script;
+        const char* line;
+    } cases[] = {
+        {"until-scene Nowhere 0.5\n", "error: timeout waiting for scene Nowhere"},
+        {"get NoSuchComponent.x\n", "error: unknown component 'NoSuchComponent'"},
+        {"dump path:No/Such/Object\n", "error: no object at path 'No/Such/Object'"},
+        {"press LoadingManager.LoadLevel Nowhere\n", "error: no active button is bound to"},
+        {"call LoadingManager.LoadLevel\n", "takes 1 argument"},
+        {"fly away\n", "error: unknown command 'fly'"},
+    };
+    for (auto& c : cases) {
+        PlayResult r = play(c.script);
+        EXPECT_EQ(r.status, 3) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.script << r.out;
+    }
+}
+
+TEST(DriverRun, PrintsValuesAndLogLinesAsTheyHappen) {
+    PlayResult r = play(
+        "# comments and blank lines are skipped\n\n"
+        "scene\nget LoadingManager.loadingText\npref TotalEarning\nsetpref TotalEarning 77\npref TotalEarning\n"
+        "timescale\nvolume\ncall LoadingManager.LoadLevel \"No Such Scene\"\nframes 2\nquit\nscene\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* line : {"log: Scene loaded: Start", "scene Start", "LoadingManager.loadingText = \"Canvas/LoadingPanel/Percent\"",
+                             "pref TotalEarning 0", "pref TotalEarning 77", "timescale 1", "volume 1",
+                             "error: Scene 'No Such Scene' cannot be loaded"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // Nothing runs after quit.
+    EXPECT_EQ(r.out.find("scene Start", r.out.find("scene Start") + 1), std::string::npos) << r.out;
+}
+
+TEST(DriverRun, SetOverridesASceneValueForEveryInstance) {
+    PlayResult r = play("get Splash.ClearData\n", "--set Splash.ClearData=true");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Splash.ClearData = true"), std::string::npos) << r.out;
+}
+
+TEST(DriverRun, FailedExpectationExitsWith4) {
+    PlayResult r = play("expect-pref TotalEarning 5\n");
+    EXPECT_EQ(r.status, 4) << r.out;
+    EXPECT_NE(r.out.find("error: expectation failed: pref TotalEarning is 0, expected 5"), std::string::npos) << r.out;
+}
+
+TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
+    skytest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::filesystem::create_directories(dir.path() / "config");
+    std::ofstream(dir.path() / "scenes" / "broken.json")
+        << R"({"name": "Broken", "objects": [{"name": "Canvas", "components": [{"type": "LoadingManager", "loadingBar": "Canvas/Gone"}]}]})";
+    std::string cmd = std::string(SKY_BINARY) + " --check-scenes --assets " + dir.path().string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = pclose(p);
+    EXPECT_NE(WEXITSTATUS(st), 0) << out;
+    EXPECT_NE(out.find("Broken: Canvas LoadingManager.loadingBar: unresolved reference 'Canvas/Gone'"), std::string::npos) << out;
+}
+
+}  // namespace
