@@ -80,8 +80,9 @@ TweenSystem::Builder TweenSystem::delayedCall(Component& owner, float delay, std
 }
 
 TweenSystem::Tween* TweenSystem::find(int id) {
-    for (auto& t : tweens_)
-        if (t.id == id && !t.dead) return &t;
+    // Ids rise with creation and builders adjust the newest tween: search from the back.
+    for (auto it = tweens_.rbegin(); it != tweens_.rend(); ++it)
+        if (it->id == id) return it->dead ? nullptr : &*it;
     return nullptr;
 }
 
