@@ -36,8 +36,14 @@ class TempDir {
         fs::create_directories(path_);
     }
     ~TempDir() {
+        // Tests lock folders; unlock every one or remove_all cannot get in.
         std::error_code ec;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
         fs::remove_all(path_, ec);
     }
     const fs::path& path() const { return path_; }
@@ -134,7 +140,7 @@ TEST(ProgressStoreTest, ValuesSurviveReopeningAndTheLastWriteWins) {
     TempDir dir;
     {
         ProgressStore store(dir.path() / "not" / "yet" / "there");
-        for (const auto& [key, value] : values) store.write(key, value + 7);
+        for (const auto& [key, value] : values) store.write(key, value ^ 7);
         for (const auto& [key, value] : values) store.write(key, value);
         for (const auto& [key, value] : values) EXPECT_EQ(store.read(key), value) << key;
     }
