@@ -24,6 +24,7 @@ std::unique_ptr<Engine> startGame(const Options& options) {
     cfg.platform = options.platform;
     cfg.seed = options.seed;
     cfg.headless = options.headless;
+    cfg.online = options.online;
     cfg.overrides = options.overrides;
     auto engine = std::make_unique<Engine>(std::move(cfg));
     std::string first = firstSceneName(options.assetDir);

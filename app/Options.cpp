@@ -7,7 +7,7 @@ namespace sky::app {
 std::string usage() {
     return "usage: skyshift [--headless] [--data-dir DIR] [--assets DIR] [--platform android|ios|desktop]\n"
            "                [--seed N] [--frame-dt S] [--run-seconds S] [--set Comp.field=VALUE ...]\n"
-           "                [--script FILE|-] [--check-scenes]\n";
+           "                [--script FILE|-] [--online] [--check-scenes]\n";
 }
 
 std::filesystem::path defaultAssetDir() {
@@ -39,6 +39,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--check-scenes") o.checkScenes = true;
+        else if (a == "--online") o.online = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--script") {
             auto v = value("a file");

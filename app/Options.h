@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     bool checkScenes = false;
     bool help = false;
+    bool online = false;  // headless runs may reach other hosts
     std::string script;  // file, or "-" for standard input
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;

@@ -37,7 +37,8 @@ int runScript(const app::Options& o) {
 }
 
 // Without a window: play the start-up for a while and print the game's log.
-int runDemo(const app::Options& o) {
+int runDemo(app::Options o) {
+    o.headless = true;  // no window yet: behave as every headless run does
     auto engine = app::startGame(o);
     log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window in this build)");
     double until = o.runSeconds;

@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config)
     prefs_ = std::make_unique<ProgressStore>(config_.dataDir);
     remote_ = std::make_unique<RemoteSettings>(config_.dataDir);
     web_ = std::make_unique<Web>();
+    web_->setLoopbackOnly(config_.headless && !config_.online);
     tweens_ = std::make_unique<TweenSystem>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     audio_ = std::make_unique<AudioSystem>();

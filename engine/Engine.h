@@ -43,6 +43,8 @@ struct EngineConfig {
     PlatformKind platform = PlatformKind::Android;
     uint64_t seed = 1;
     bool headless = true;
+    // Headless runs reach only this machine over the web unless this is set (--online).
+    bool online = false;
     std::vector<FieldOverride> overrides;
     int maxFixedStepsPerFrame = 8;
 };

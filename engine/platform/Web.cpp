@@ -1,5 +1,9 @@
 #include "engine/platform/Web.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -37,6 +41,20 @@ std::string checkUrl(const std::string& url) {
     if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://"))
         return "address not allowed: only http and https";
     return {};
+}
+
+// Refuses a connection to anything but a loopback address (see Web::setLoopbackOnly).
+curl_socket_t openLoopbackOnly(void*, curlsocktype purpose, struct curl_sockaddr* address) {
+    bool loopback = false;
+    if (address->family == AF_INET) {
+        auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+        loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    } else if (address->family == AF_INET6) {
+        auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+        loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+    }
+    if (!loopback || purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype, address->protocol);
 }
 
 long orDefault(long value, long fallback) {
@@ -135,6 +153,10 @@ WebRequestPtr Web::get(const std::string& url, WebLimits limits) {
         request->finish(kOffline, {}, 0);
         return request;
     }
+    if (loopbackOnly_.load() && !isLoopbackUrl(url)) {
+        request->finish("address not allowed: this run reaches only this machine", {}, 0);
+        return request;
+    }
     if (!multi_) {
         request->finish("web downloads unavailable", {}, 0);
         return request;
@@ -150,6 +172,21 @@ WebRequestPtr Web::get(const std::string& url, WebLimits limits) {
     }
     curl_multi_wakeup(multiOf(multi_));
     return request;
+}
+
+bool Web::isLoopbackUrl(const std::string& url) {
+    auto scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+    std::string host;
+    if (!rest.empty() && rest[0] == '[') host = rest.substr(0, rest.find(']') + 1);
+    else host = rest.substr(0, rest.find(':'));
+    for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "[::1]") return true;
+    if (host.rfind("127.", 0) != 0) return false;
+    return host.find_first_not_of("0123456789.") == std::string::npos;
 }
 
 void Web::setOffline(bool offline) {
@@ -243,6 +280,7 @@ void Web::startTransfer(Pending pending) {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Skyshift");
+    if (loopbackOnly_.load()) curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
     if (curl_multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
         curl_easy_cleanup(e);
         t->request->finish("could not start download", {}, 0);

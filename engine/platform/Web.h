@@ -66,6 +66,13 @@ class Web {
     void setOffline(bool offline);
     bool offline() const { return offline_.load(); }
 
+    // Headless runs (tests, automation, benchmarks) reach only this machine unless told
+    // otherwise: other hosts fail at once with "address not allowed", and a redirect or a
+    // name that resolves elsewhere is refused when the connection is made.
+    void setLoopbackOnly(bool on) { loopbackOnly_.store(on); }
+    bool loopbackOnly() const { return loopbackOnly_.load(); }
+    static bool isLoopbackUrl(const std::string& url);
+
   private:
     struct Pending {
         WebRequestPtr request;
@@ -85,6 +92,7 @@ class Web {
     bool stop_ = false;
     bool dropRequested_ = false;
     std::atomic<bool> offline_{false};
+    std::atomic<bool> loopbackOnly_{false};
     std::thread worker_;
     std::vector<std::unique_ptr<Transfer>> active_;  // worker thread only
 };
