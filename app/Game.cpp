@@ -6,16 +6,21 @@
 
 namespace sky::app {
 
-std::string firstSceneName(const std::filesystem::path& assetDir) {
+
+namespace {
+// Build settings kept beside the scenes: assets/config/game.json.
+nlohmann::json gameConfig(const std::filesystem::path& assetDir) {
     std::ifstream in(assetDir / "config" / "game.json");
     std::stringstream ss;
     ss << in.rdbuf();
     auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_object() && j.contains("firstScene") && j["firstScene"].is_string())
-        return j["firstScene"].get<std::string>();
-    log::warning("assets/config/game.json names no firstScene; starting \"Start\"");
-    return "Start";
+    if (!j.is_object()) {
+        log::warning("assets/config/game.json is missing or not a JSON object");
+        return nlohmann::json::object();
+    }
+    return j;
 }
+}  // namespace
 
 std::unique_ptr<Engine> startGame(const Options& options) {
     EngineConfig cfg;
@@ -26,8 +31,13 @@ std::unique_ptr<Engine> startGame(const Options& options) {
     cfg.headless = options.headless;
     cfg.online = options.online;
     cfg.overrides = options.overrides;
+    auto config = gameConfig(options.assetDir);
+    if (config.contains("remoteSettingsUrl") && config["remoteSettingsUrl"].is_string())
+        cfg.remoteSettingsUrl = config["remoteSettingsUrl"].get<std::string>();
+    std::string first = "Start";
+    if (config.contains("firstScene") && config["firstScene"].is_string()) first = config["firstScene"].get<std::string>();
+    else log::warning("assets/config/game.json names no firstScene; starting \"Start\"");
     auto engine = std::make_unique<Engine>(std::move(cfg));
-    std::string first = firstSceneName(options.assetDir);
     if (!engine->loadSceneNow(first)) log::error("The first scene \"" + first + "\" could not be started");
     return engine;
 }

@@ -24,6 +24,9 @@ Engine::Engine(EngineConfig config)
     remote_ = std::make_unique<RemoteSettings>(config_.dataDir);
     web_ = std::make_unique<Web>();
     web_->setLoopbackOnly(config_.headless && !config_.online);
+    // Runs kept to this machine skip the fetch quietly and answer from the cache.
+    bool reachable = !web_->loopbackOnly() || Web::isLoopbackUrl(config_.remoteSettingsUrl);
+    if (!config_.remoteSettingsUrl.empty() && reachable) remoteFetch_ = web_->get(config_.remoteSettingsUrl, WebLimits{3000, 10000, 64 * 1024, 3});
     tweens_ = std::make_unique<TweenSystem>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     audio_ = std::make_unique<AudioSystem>();
@@ -137,6 +140,7 @@ void Engine::fixedSteps() {
 void Engine::frame(double dt) {
     clock_.beginFrame(dt);
     input_.poll();                                                                                // 1
+    pollRemoteSettings();
     advanceLoads();                                                                               // 2
     startPending();                                                                               // 3
     fixedSteps();                                                                                 // 4
@@ -146,6 +150,19 @@ void Engine::frame(double dt) {
     audio_->tick(clock_.deltaTime());
     forEachLive([this](Component& c) { guard(&c, "onLateUpdate", [&] { c.onLateUpdate(); }); });  // 8
     destroyRemoved();                                                                             // 9
+}
+
+// The switches fetched at start apply from the frame they arrive in; until then (and when
+// the fetch fails) the cached values answer.
+void Engine::pollRemoteSettings() {
+    if (!remoteFetch_ || !remoteFetch_->done()) return;
+    auto fetch = std::move(remoteFetch_);
+    if (!fetch->ok()) {
+        log::warning("Remote settings not fetched (" + fetch->error() + "); using the cached values");
+        return;
+    }
+    if (remote_->storeFetched(fetch->text())) log::info("Remote settings updated");
+    else log::warning("Remote settings: the fetched document is not a JSON object of switches; keeping the cached values");
 }
 
 void Engine::setApplicationPaused(bool paused) {

@@ -26,6 +26,7 @@ namespace sky {
 class ProgressStore;
 class RemoteSettings;
 class Web;
+class WebRequest;
 class TweenSystem;
 class PhysicsWorld;
 class AudioSystem;
@@ -45,6 +46,8 @@ struct EngineConfig {
     bool headless = true;
     // Headless runs reach only this machine over the web unless this is set (--online).
     bool online = false;
+    // Where the remote switches are fetched from at start (empty: the cache only).
+    std::string remoteSettingsUrl;
     std::vector<FieldOverride> overrides;
     int maxFixedStepsPerFrame = 8;
 };
@@ -133,6 +136,7 @@ private:
     void swapInScene(std::unique_ptr<Scene> scene);
     void awakenTree(Object& o);
     void advanceLoads();
+    void pollRemoteSettings();
 
     EngineConfig config_;
     Clock clock_;
@@ -155,6 +159,7 @@ private:
     std::vector<Handle<Object>> removeObjects_;
     std::vector<Handle<Component>> removeComponents_;
     std::vector<Component*> liveBuffer_;
+    std::shared_ptr<WebRequest> remoteFetch_;
 };
 
 template <class T>

@@ -84,8 +84,11 @@ public:                                                           \
 #define SKY_DESCRIBE(Class)                                                                 \
     static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                         \
     const ::sky::ClassInfo& Class::staticClassInfo() {                                      \
-        static const ::sky::ClassInfo& info = ::sky::registerClass<Class>(#Class, &skyDescribe_##Class); \
-        return info;                                                                        \
+        /* Set before the fields are described, so classes that refer to each other can */   \
+        /* name each other while they register (no recursive static initialisation). */       \
+        static ::sky::ClassInfo* info = nullptr;                                            \
+        if (!info) ::sky::registerClass<Class>(#Class, &skyDescribe_##Class, &info);         \
+        return *info;                                                                       \
     }                                                                                       \
     [[maybe_unused]] static const bool skyRegistered_##Class = (Class::staticClassInfo(), true); \
     static void skyDescribe_##Class([[maybe_unused]] ::sky::ClassBuilder<Class>& c)

@@ -350,9 +350,12 @@ private:
     ClassInfo& info_;
 };
 
+// `early`, when given, is set before the fields are described: a field referring to a
+// class that is still registering needs only its name.
 template <class C>
-const ClassInfo& registerClass(const char* name, void (*describe)(ClassBuilder<C>&)) {
+const ClassInfo& registerClass(const char* name, void (*describe)(ClassBuilder<C>&), ClassInfo** early = nullptr) {
     ClassInfo& info = ClassRegistry::get().add(name);
+    if (early) *early = &info;
     if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::make_unique<C>(); };
     ClassBuilder<C> b(info);
     describe(b);

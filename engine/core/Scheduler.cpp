@@ -7,7 +7,9 @@
 
 namespace sky {
 namespace {
-constexpr double kEpsilon = 1e-9;  // sums of frame steps drift; a 4 s wait must not end a frame late
+// Sums of frame steps drift, and waits often come as floats (0.2f is 0.2000000030):
+// a wait must not end a frame late for either reason.
+constexpr double kEpsilon = 1e-6;
 }
 
 Scheduler::~Scheduler() {

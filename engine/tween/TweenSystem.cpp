@@ -136,6 +136,9 @@ void TweenSystem::finish(Tween& t) {
 }
 
 void TweenSystem::tick() {
+    // Frame steps summed in floats fall just short of whole seconds; a 1 s tween must end
+    // on the 60th frame, not the 61st.
+    constexpr float kEpsilon = 1e-5f;
     uint64_t frame = engine_.clock().frameCount();
     size_t count = tweens_.size();  // tweens made by completions start moving next frame
     for (size_t i = 0; i < count; ++i) {
@@ -154,8 +157,8 @@ void TweenSystem::tick() {
         if (frame == t->createdFrame) dt = 0;  // a tween made this frame starts counting next frame
         if (t->delay > 0) {
             t->delay -= dt;
-            if (t->delay > 1e-7f) continue;
-            dt = -t->delay;
+            if (t->delay > kEpsilon) continue;
+            dt = std::max(-t->delay, 0.0f);
             t->delay = 0;
         }
         if (!t->started) {
@@ -170,7 +173,7 @@ void TweenSystem::tick() {
             continue;
         }
         t->elapsed += dt;
-        float u = std::min(t->elapsed / t->duration, 1.0f);
+        float u = t->elapsed + kEpsilon >= t->duration ? 1.0f : t->elapsed / t->duration;
         apply(*t, *o, u);
         if (u >= 1) {
             t = &tweens_[i];
