@@ -1,18 +1,80 @@
 #pragma once
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/RayHit.h"
 
 namespace sky {
 
 class Engine;
+class Collider;
+class RigidBody;
+
+enum class ContactEvent { TriggerEnter, TriggerExit, CollisionEnter };
 
 // Bridge to Bullet: bodies, colliders, triggers and contact events. Stepped on the fixed step.
+//
+// Each step: colliders switched on since the last step enter the world, every object's
+// transform is compared with the pose the bridge last saw or wrote (static and kinematic
+// ones follow it, a dynamic one moved by hand is put there), Bullet steps, dynamic bodies
+// write their pose and velocity back, then the touching pairs are compared with the last
+// step's and the events delivered: exits first, then enters, each list in collider
+// creation order.
+//
+// Pairs and events:
+//  - trigger enter and exit between a trigger and a solid collider; trigger/trigger pairs
+//    are ignored (the vehicles' colliders that hit triggers are solid);
+//  - collision enter, once when two solid colliders start touching, if at least one of
+//    them is on a dynamic body (kinematic and static solids pass through each other);
+//  - a collider switched off (or hidden, or removed) leaves its pairs without an exit; on
+//    again while overlapping, it enters again;
+//  - colliders of the same body never pair with each other.
+// An event goes to the live components of the collider's object and, when different, of
+// the object carrying its body.
 class PhysicsWorld {
-public:
-    explicit PhysicsWorld(Engine& engine) : engine_(engine) {}
-    ~PhysicsWorld() = default;
-    void step(double dt) { (void)dt; (void)engine_; }
+  public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-private:
+    void step(double dt);
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+
+    // Closest collider along the ray. Queries see colliders switched on since the last
+    // step, but objects moved since then are found where the last step left them.
+    std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                  bool includeTriggers = false);
+    // Colliders overlapping the sphere, in creation order.
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, bool includeTriggers = true);
+
+    // Delivers an event between two colliders exactly as a step does: `a`'s side hears it
+    // with `b` as the other, then `b`'s side with `a`. (The driver's `contact` command.)
+    void deliver(ContactEvent event, Collider& a, Collider& b, const Vec3& point = {},
+                 const Vec3& normal = {});
+
+    // Touching pairs after the last step (for tests and the driver).
+    size_t pairCount() const;
+    bool touching(const Collider& a, const Collider& b) const;
+    // The body a collider is part of in the world (nullptr: static, or not in the world).
+    RigidBody* bodyOf(const Collider& c) const;
+    bool inWorld(const Collider& c) const;
+
+    // ---- called by the components' hooks
+    void attach(Collider& c);
+    void detach(Collider& c);
+    void attach(RigidBody& b);
+    void detach(RigidBody& b);
+
+  private:
+    struct Impl;
     Engine& engine_;
+    std::unique_ptr<Impl> impl_;  // keeps Bullet out of every file that reaches the engine
 };
 
 }  // namespace sky

@@ -1,0 +1,75 @@
+// Driver commands for the ad sandbox and the remote switches:
+//   adfill NETWORK KIND on|off    which network has an ad of which kind to give
+//   adresult NETWORK finish|skip|fail    how that network's next video ends
+//   adclose                       closes the ad shown last
+//   remote NAME true|false        a remote switch, as if the service had sent it
+#include <string>
+
+#include "app/Driver.h"
+#include "engine/platform/RemoteSettings.h"
+#include "kit/ads/AdSandbox.h"
+
+namespace sky::app {
+namespace {
+
+kit::AdSandbox& sandbox(Driver& d) {
+    // The ads object survives loads, so it is among the kept objects once the game runs.
+    auto* s = d.engine().findComponent<kit::AdSandbox>(false);
+    if (!s) d.fail("no AdSandbox in the game (the ads object is not loaded)");
+    return *s;
+}
+
+kit::AdNetwork network(Driver& d, const std::string& name) {
+    auto n = kit::parseNetwork(name);
+    if (!n) d.fail("unknown ad network '" + name + "' (AdMob, AppLovin, ironSource, VideoAds)");
+    return *n;
+}
+
+bool onOff(Driver& d, const std::string& s, const char* usage) {
+    if (s == "on") return true;
+    if (s == "off") return false;
+    d.fail(std::string("usage: ") + usage);
+}
+
+const bool registered = [] {
+    registerDriverCommand("adfill", "adfill NETWORK KIND on|off",
+                          [](Driver& d, const std::vector<std::string>& a) {
+                              const char* usage = "adfill NETWORK KIND on|off";
+                              if (a.size() != 3) d.fail(std::string("usage: ") + usage);
+                              kit::AdNetwork n = network(d, a[0]);
+                              auto kind = kit::parseKind(a[1]);
+                              bool on = onOff(d, a[2], usage);
+                              if (!kind || !kit::networkServes(n, *kind))
+                                  d.fail(a[0] + " has no ad kind '" + a[1] + "'");
+                              sandbox(d).setFill(n, *kind, on);
+                          });
+    registerDriverCommand("adresult", "adresult NETWORK finish|skip|fail",
+                          [](Driver& d, const std::vector<std::string>& a) {
+                              if (a.size() != 2) d.fail("usage: adresult NETWORK finish|skip|fail");
+                              kit::AdNetwork n = network(d, a[0]);
+                              kit::AdOutcome o;
+                              if (a[1] == "finish")
+                                  o = kit::AdOutcome::Finished;
+                              else if (a[1] == "skip")
+                                  o = kit::AdOutcome::Skipped;
+                              else if (a[1] == "fail")
+                                  o = kit::AdOutcome::Failed;
+                              else
+                                  d.fail("usage: adresult NETWORK finish|skip|fail");
+                              sandbox(d).setNextVideoEnd(n, o);
+                          });
+    registerDriverCommand("adclose", "adclose", [](Driver& d, const std::vector<std::string>& a) {
+        if (!a.empty()) d.fail("usage: adclose");
+        if (!sandbox(d).closeTop()) d.print("adclose: no ad on screen");
+    });
+    registerDriverCommand("remote", "remote NAME true|false",
+                          [](Driver& d, const std::vector<std::string>& a) {
+                              if (a.size() != 2 || (a[1] != "true" && a[1] != "false"))
+                                  d.fail("usage: remote NAME true|false");
+                              d.engine().remote().setOverride(a[0], a[1] == "true");
+                          });
+    return true;
+}();
+
+}  // namespace
+}  // namespace sky::app

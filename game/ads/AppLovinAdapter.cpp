@@ -1,0 +1,146 @@
+#include "game/ads/AppLovinAdapter.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Reflection.h"
+#include "game/ads/IronSourceRewardedAdapter.h"
+#include "game/ads/OnRewardedComplete.h"
+#include "game/ads/VideoAdsAdapter.h"
+#include "kit/ads/AdSandbox.h"
+#include "kit/ads/AppLovinClient.h"
+
+using namespace sky;
+
+namespace {
+
+constexpr const char* kRewardMarker = "REWARDAPPROVEDINFO";
+constexpr float kCentre = -10000, kBottom = -50000;
+
+std::vector<std::string> splitFields(const std::string& text) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        size_t bar = text.find('|', from);
+        out.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) return out;
+        from = bar + 1;
+    }
+}
+
+// A plain decimal number, nothing before or after it.
+bool parseAmount(const std::string& s, double& out) {
+    if (s.empty() || s.size() > 64) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    if (s.find_first_of("xXpPiInN") != std::string::npos) return false;  // hex, inf, nan
+    out = v;
+    return true;
+}
+
+std::string amountText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+}  // namespace
+
+SKY_DESCRIBE(AppLovinAdapter) {
+    c.field("videoAdsObj", &AppLovinAdapter::videoAdsObj)
+        .field("ISRewardedObj", &AppLovinAdapter::ISRewardedObj)
+        .op("ShowInterstitial", &AppLovinAdapter::ShowInterstitial)
+        .op("ShowRewardedInterstitial", &AppLovinAdapter::ShowRewardedInterstitial)
+        .op("ShowBanner", &AppLovinAdapter::ShowBanner)
+        .op("onAppLovinEventReceived", &AppLovinAdapter::onAppLovinEventReceived)
+        .op("Log", &AppLovinAdapter::Log);
+}
+
+kit::AppLovinClient& AppLovinAdapter::client() {
+    return kit::AdSandbox::require(object()).appLovin();
+}
+
+void AppLovinAdapter::onEnable() {
+    if (started_) return;
+    started_ = true;
+    auto& sandbox = kit::AdSandbox::require(object());
+    auto& applovin = sandbox.appLovin();
+    applovin.setSdkKey(sandbox.config().appLovinSdkKey);
+    applovin.initialize();
+    applovin.setEventReceiver(object().name(), "onAppLovinEventReceived");
+    applovin.setRewardedUserName("demo_user");
+    applovin.preloadInterstitial();
+    applovin.loadRewarded();
+}
+
+void AppLovinAdapter::Log(std::string text) {
+    log::info(text);
+}
+
+void AppLovinAdapter::ShowInterstitial() {
+    try {
+        Log("Showing interstitial ad");
+        auto& applovin = client();
+        if (applovin.hasPreloadedInterstitial()) {
+            applovin.showInterstitial();
+        } else {
+            applovin.preloadInterstitial();
+            videoAdsObj->ShowAd("video");
+        }
+    } catch (const std::exception& e) {
+        Log(std::string("AppLovin ShowInterstitial failed: ") + e.what());
+    }
+}
+
+void AppLovinAdapter::ShowRewardedInterstitial() {
+    try {
+        auto& applovin = client();
+        if (applovin.isRewardedReady()) {
+            applovin.showRewarded();
+        } else {
+            applovin.loadRewarded();
+            ISRewardedObj->ShowRewardedVideo();
+        }
+    } catch (const std::exception& e) {
+        Log(std::string("AppLovin ShowRewardedInterstitial failed: ") + e.what());
+    }
+}
+
+void AppLovinAdapter::ShowBanner() {
+    try {
+        client().showBanner(kCentre, kBottom);
+    } catch (const std::exception& e) {
+        Log(std::string("AppLovin ShowBanner failed: ") + e.what());
+    }
+}
+
+void AppLovinAdapter::onAppLovinEventReceived(std::string text) {
+    // The message comes from outside: whatever is in it, nothing escapes this handler.
+    try {
+        Log(text);
+        if (!engine().platform().networkReachable() || text.find(kRewardMarker) == std::string::npos) return;
+        auto fields = splitFields(text);
+        if (fields.size() < 3) {
+            Log("AppLovin reward message has " + std::to_string(fields.size()) +
+                " field(s), needs 3; nothing paid");
+            return;
+        }
+        double amount = 0;
+        if (!parseAmount(fields[1], amount)) {
+            Log("AppLovin reward amount is not a number; nothing paid");
+            return;
+        }
+        const std::string& currency = fields[2];
+        Log("Rewarded " + amountText(amount) + " " + currency);
+        OnRewardedComplete::instance->GiveReward();
+        client().loadRewarded();
+    } catch (const std::exception& e) {
+        Log(std::string("AppLovin event failed: ") + e.what());
+    }
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PhysicsProbe.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+
+using namespace sky;
+using skytest::BodyKind;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class PhysicsBodiesTest : public skytest::PhysicsFixture {
+  protected:
+    // A 20 x 20 ground made of two triangles at y = 0.
+    Object& meshGround() {
+        Object& g = make("Ground");
+        auto& m = g.add<MeshCollider>();
+        m.vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+        m.indices = {0, 2, 1, 0, 3, 2};
+        probe(g);
+        return g;
+    }
+};
+
+TEST_F(PhysicsBodiesTest, RaycastFindsTheClosestColliderAndSkipsTriggersUnlessAsked) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    box("Mist", {0, 2, 0}, {4, 1, 4}, true);
+    Object& rig = make("Rig");
+    rig.add<RigidBody>().isKinematic = true;
+    rig.transform().localPosition = {5, 0, 0};
+    box("Low", {0, 1, 0}, {1, 1, 1}, false, &rig);   // top face at y = 1.5
+    box("High", {0, 4, 0}, {1, 1, 1}, false, &rig);  // only a ray from above meets it first
+    struct Case {
+        Vec3 from, dir;
+        bool triggers;
+        const char* hit;  // nullptr: nothing
+        float distance;
+    } cases[] = {
+        {{0, 10, 0}, {0, -1, 0}, false, "Floor", 10},  {{0, 10, 0}, {0, -1, 0}, true, "Mist", 7.5f},
+        {{5, 3, 0}, {0, -1, 0}, false, "Low", 1.5f},  // a compound child, told apart from its sibling
+        {{5, 10, 0}, {0, -1, 0}, false, "High", 5.5f}, {{0, 10, 0}, {0, 1, 0}, false, nullptr, 0},
+        {{0, 10, 0}, {0, 0, 0}, false, nullptr, 0},   // no direction
+        {{0, 10, 0}, {0, -1, 0}, false, nullptr, 5},  // out of reach: distance is the limit here
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hit ? c.hit : "nothing") + (c.triggers ? " (with triggers)" : ""));
+        float reach = c.hit ? 100.0f : (c.distance > 0 ? c.distance : 100.0f);
+        auto hit = physics().raycast(c.from, c.dir, reach, c.triggers);
+        if (!c.hit) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object->name(), c.hit);
+        EXPECT_EQ(&hit->collider->object(), hit->object);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3);
+        EXPECT_NEAR(hit->normal.y, 1, 1e-3);
+    }
+}
+
+TEST_F(PhysicsBodiesTest, OverlapSphereListsCollidersInCreationOrder) {
+    Object& a = box("A", {0, 0, 0}, {1, 1, 1}, false);
+    Object& t = box("T", {1, 0, 0}, {1, 1, 1}, true);
+    Object& far = box("Far", {10, 0, 0}, {1, 1, 1}, false);
+    Object& b = ball("B", {-1, 0, 0}, 0.5f, BodyKind::Dynamic);
+    auto names = [](const std::vector<Collider*>& cs) {
+        Strings n;
+        for (Collider* c : cs) n.push_back(c->object().name());
+        return n;
+    };
+    EXPECT_EQ(names(physics().overlapSphere({0, 0, 0}, 1.2f)), (Strings{"A", "T", "B"}));
+    EXPECT_EQ(names(physics().overlapSphere({0, 0, 0}, 1.2f, false)), (Strings{"A", "B"}));
+    a.get<Collider>()->setEnabled(false);
+    EXPECT_EQ(names(physics().overlapSphere({0, 0, 0}, 1.2f)), (Strings{"T", "B"}));
+    (void)t, (void)far, (void)b;
+}
+
+TEST_F(PhysicsBodiesTest, OnlyTheTouchingChildOfACompoundBodyCollides) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+    Object& rig = make("Rig");
+    rig.transform().localPosition = {0, 3, 0};
+    rig.add<RigidBody>().freezeRotation = true;
+    probe(rig);
+    box("Top", {0, 1.5f, 0}, {1, 1, 1}, false, &rig);
+    auto& foot = make("Foot", &rig);
+    foot.transform().localPosition = {0, -0.25f, 0};
+    auto& cap = foot.add<CapsuleCollider>();
+    cap.radius = 0.25f;
+    cap.height = 1.5f;  // bottom at -1 below the rig
+    probe(foot);
+    seconds(3);
+    EXPECT_EQ(events, (Strings{"Floor collide Foot", "Foot collide Floor", "Rig collide Floor via Foot"}));
+    EXPECT_NEAR(rig.transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsBodiesTest, MeshGroundCarriesBodiesAndBadMeshesAreReported) {
+    meshGround();
+    Object& b = ball("Ball", {2, 3, 2}, 0.5f, BodyKind::Dynamic);
+    seconds(3);
+    EXPECT_EQ(events, (Strings{"Ground collide Ball", "Ball collide Ground"}));
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f);
+    auto hit = physics().raycast({-3, 5, 1}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->name(), "Ground");
+
+    Object& bad = make("Broken");
+    auto& m = bad.add<MeshCollider>();
+    m.vertices = {{0, 0, 0}, {1, 0, 0}};
+    m.indices = {0, 1, 7, 2};
+    steps(1);
+    EXPECT_TRUE(
+        log_.contains("1 triangle(s) with indices outside the 2 vertices and 1 stray index(es) left out"));
+    EXPECT_TRUE(log_.contains("error: MeshCollider on 'Broken' has no usable triangles"));
+    EXPECT_FALSE(physics().inWorld(m));
+
+    Object& rider = make("Rider");
+    rider.add<RigidBody>();
+    auto& onBody = rider.add<MeshCollider>();  // a mesh on a body is left out, with a warning
+    onBody.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    onBody.indices = {0, 1, 2};
+    steps(1);
+    EXPECT_TRUE(log_.contains("MeshCollider on 'Rider' is under a RigidBody"));
+}
+
+TEST_F(PhysicsBodiesTest, FieldsChangedAtRunTimeTakeEffectOnTheNextStep) {
+    Object& b = ball("Ball", {0, 10, 0}, 0.5f, BodyKind::Dynamic);
+    auto& body = *b.get<RigidBody>();
+    steps(10);
+    EXPECT_LT(body.velocity.y, -1.0f);  // falling, and the velocity is read back
+    body.isKinematic = true;
+    steps(1);
+    float y = b.transform().position().y;
+    steps(10);
+    EXPECT_EQ(b.transform().position().y, y);  // kinematic: stays where its transform is
+    body.isKinematic = false;
+    body.useGravity = false;
+    body.velocity = {2, 0, 0};
+    steps(50);  // one second
+    EXPECT_NEAR(b.transform().position().x, 2.0f, 1e-3);
+    EXPECT_NEAR(b.transform().position().y, y, 1e-3);
+    body.addImpulse({0, 3, 0});  // mass 1: 3 m/s up
+    steps(1);
+    EXPECT_NEAR(body.velocity.y, 3.0f, 1e-3);
+    body.mass = 0;  // bad value: warned about, a mass of 1 used instead
+    steps(1);
+    EXPECT_TRUE(log_.contains("RigidBody on 'Ball': mass 0.000000 is not a positive number; using 1"));
+}
+
+// Colliders follow the hierarchy: a collider moved under a body becomes part of it, a
+// body switched off takes its colliders out with it, a body added later takes them over.
+TEST_F(PhysicsBodiesTest, CollidersBelongToTheNearestBodyAbove) {
+    Object& rig = make("Rig");
+    auto& body = rig.add<RigidBody>();
+    body.isKinematic = true;
+    Object& part = box("Part", {5, 0, 0}, {1, 1, 1}, false);
+    Collider& c = *part.get<Collider>();
+    steps(1);
+    EXPECT_EQ(physics().bodyOf(c), nullptr);
+    part.setParent(&rig, true);
+    steps(1);
+    EXPECT_EQ(physics().bodyOf(c), &body);
+    body.setEnabled(false);
+    steps(1);
+    EXPECT_FALSE(physics().inWorld(c));
+    body.setEnabled(true);
+    steps(1);
+    EXPECT_EQ(physics().bodyOf(c), &body);
+    Object& later = make("Later");
+    Object& piece = box("Piece", {0, 0, 0}, {1, 1, 1}, false, &later);
+    steps(1);
+    auto& lateBody = later.add<RigidBody>();
+    steps(1);
+    EXPECT_EQ(physics().bodyOf(*piece.get<Collider>()), &lateBody);
+}
+
+}  // namespace
