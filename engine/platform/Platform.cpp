@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -54,8 +55,8 @@ void Platform::openUrl(const std::string& url) {
         log::warning("OpenURL: xdg-open is not available");
         return;
     }
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reaped when it ends, so no finished opener lingers as a zombie.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 void Platform::vibrate() {

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/promo/AppItem.h"
+
+// A downloaded list of promoted apps.
+struct CrossPromoDescriptor {
+    int32_t Version = 0;
+    int32_t AppsCount = 0;  // Items.size()
+    std::vector<AppItem> Items;
+
+    void Print() const;
+};

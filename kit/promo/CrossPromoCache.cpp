@@ -1,0 +1,193 @@
+#include "kit/promo/CrossPromoCache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace sky::kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+void setWhy(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+template <class Out>
+bool readBounded(const fs::path& path, size_t maxBytes, Out& out, std::string* why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return setWhy(why, "no such file"), false;
+    auto size = fs::file_size(path, ec);
+    if (ec) return setWhy(why, ec.message()), false;
+    if (size > maxBytes) return setWhy(why, "file too large (" + std::to_string(size) + " bytes)"), false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return setWhy(why, "cannot open the file"), false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return setWhy(why, "cannot read the file"), false;
+    // The file may have grown between the size check and the read.
+    if (out.size() > maxBytes) return setWhy(why, "file too large"), false;
+    return true;
+}
+
+// "<prefix>-icon-<n>.img" -> n, or -1 for any other name.
+int iconIndexOf(const std::string& name, const std::string& stem) {
+    if (name.rfind(stem, 0) != 0) return -1;
+    std::string rest = name.substr(stem.size());
+    auto dot = rest.find(".img");
+    if (dot == std::string::npos || dot == 0 || dot + 4 != rest.size() || dot > 9) return -1;
+    int n = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (rest[i] < '0' || rest[i] > '9') return -1;
+        n = n * 10 + (rest[i] - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+CrossPromoCache::CrossPromoCache(fs::path dataDir, std::string_view prefix) {
+    for (char c : prefix) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        prefix_ += ok ? c : '_';
+    }
+    if (prefix_.empty()) prefix_ = "promo";
+    folder_ = std::move(dataDir) / "crosspromo";
+}
+
+fs::path CrossPromoCache::descriptorPath() const {
+    return folder_ / (prefix_ + "-descriptor.json");
+}
+
+bool CrossPromoCache::descriptorExists() const {
+    std::error_code ec;
+    return fs::is_regular_file(descriptorPath(), ec);
+}
+
+fs::path CrossPromoCache::imagePath(int index) const {
+    if (index < 0) return {};
+    return folder_ / (prefix_ + "-icon-" + std::to_string(index) + ".img");
+}
+
+bool CrossPromoCache::imageExists(int index) const {
+    std::error_code ec;
+    return index >= 0 && fs::is_regular_file(imagePath(index), ec);
+}
+
+std::optional<std::string> CrossPromoCache::readDescriptor(std::string* why) const {
+    std::string text;
+    if (!readBounded(descriptorPath(), kMaxDescriptorBytes, text, why)) return std::nullopt;
+    return text;
+}
+
+std::optional<std::vector<uint8_t>> CrossPromoCache::readImage(int index, std::string* why) const {
+    if (index < 0) return setWhy(why, "negative index"), std::nullopt;
+    std::vector<uint8_t> bytes;
+    if (!readBounded(imagePath(index), kMaxIconBytes, bytes, why)) return std::nullopt;
+    return bytes;
+}
+
+bool CrossPromoCache::writeDescriptor(std::string_view text, std::string* why) const {
+    auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    return writeFileAtomic(descriptorPath(), std::span<const uint8_t>(p, text.size()), why);
+}
+
+bool CrossPromoCache::writeImage(int index, std::span<const uint8_t> bytes, std::string* why) const {
+    if (index < 0) return setWhy(why, "negative index"), false;
+    return writeFileAtomic(imagePath(index), bytes, why);
+}
+
+bool CrossPromoCache::removeImage(int index) const {
+    if (index < 0) return false;
+    std::error_code ec;
+    return fs::remove(imagePath(index), ec);
+}
+
+int CrossPromoCache::removeImagesFrom(int firstIndex) const {
+    std::error_code ec;
+    if (!fs::is_directory(folder_, ec)) return 0;
+    const std::string stem = prefix_ + "-icon-";
+    std::vector<fs::path> doomed;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        std::string name = entry.path().filename().string();
+        int index = iconIndexOf(name, stem);
+        bool leftoverTemp = name.rfind(prefix_ + "-", 0) == 0 && name.find(".tmp-") != std::string::npos;
+        if ((index >= 0 && index >= firstIndex) || leftoverTemp) doomed.push_back(entry.path());
+    }
+    int removed = 0;
+    for (auto& p : doomed)
+        if (fs::remove(p, ec)) ++removed;
+    return removed;
+}
+
+std::string CrossPromoCache::spriteName(int index) const {
+    return prefix_ + "-icon-" + std::to_string(index);
+}
+
+SpriteRef CrossPromoCache::loadSprite(int index, std::string* why) const {
+    auto bytes = readImage(index, why);
+    if (!bytes) return nullptr;
+    auto image = decodeImage(*bytes, iconLimits(), why);
+    if (!image) return nullptr;
+    return spriteFrom(index, std::move(*image));
+}
+
+std::shared_ptr<ImageDecodeJob> CrossPromoCache::decodeAsync(int index, std::string* why) const {
+    auto bytes = readImage(index, why);
+    if (!bytes) return nullptr;
+    return decodeImageAsync(std::move(*bytes), iconLimits());
+}
+
+SpriteRef CrossPromoCache::spriteFrom(int index, DecodedImage image) const {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = spriteName(index);
+    sprite->width = image.width;
+    sprite->height = image.height;
+    sprite->rgba = std::move(image.rgba);
+    return sprite;
+}
+
+bool CrossPromoCache::writeFileAtomic(const fs::path& path, std::span<const uint8_t> bytes,
+                                      std::string* why) {
+    static std::atomic<unsigned> counter{0};
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return setWhy(why, ec.message()), false;
+    // Unique per process and call, so two writers never share a temp file.
+    const fs::path temp = fs::path(path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter.fetch_add(1)));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return setWhy(why, std::strerror(errno)), false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    std::string error = ok ? std::string() : std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (ok) {
+        fs::rename(temp, path, ec);
+        if (!ec) return true;
+        error = ec.message();
+    }
+    fs::remove(temp, ec);
+    setWhy(why, error);
+    return false;
+}
+
+}  // namespace sky::kit

@@ -1,0 +1,9 @@
+#include "kit/promo/StaticItemsLoader.h"
+
+namespace sky::kit {
+
+SKY_DESCRIBE(StaticItemsLoader) {
+    c.field("androidItems", &StaticItemsLoader::androidItems).field("iosItems", &StaticItemsLoader::iosItems);
+}
+
+}  // namespace sky::kit
