@@ -8,57 +8,15 @@
 #include <thread>
 #include <vector>
 
-// Static so it cannot clash with another user of the writer elsewhere in the program.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/TestImages.h"
 
 namespace sky {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void append(void* context, void* data, int size) {
-    auto* out = static_cast<Bytes*>(context);
-    auto* p = static_cast<uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
-
-// Noise keeps the compressed data big enough to cut in half meaningfully.
-Bytes pixels(int w, int h, int channels, bool noise = false) {
-    Bytes px(size_t(w) * h * channels);
-    std::mt19937 rng(7);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = noise ? uint8_t(rng()) : uint8_t(i * 37 + 11);
-    return px;
-}
-
-Bytes png(int w, int h, int channels = 4, bool noise = false) {
-    Bytes out;
-    Bytes px = pixels(w, h, channels, noise);
-    stbi_write_png_to_func(append, &out, w, h, channels, px.data(), w * channels);
-    return out;
-}
-
-Bytes jpeg(int w, int h, bool noise = false) {
-    Bytes out;
-    Bytes px(size_t(w) * h * 3);
-    std::mt19937 rng(9);
-    for (size_t i = 0; i < px.size(); i += 3) {
-        px[i] = noise ? uint8_t(rng()) : 200;
-        px[i + 1] = noise ? uint8_t(rng()) : 40;
-        px[i + 2] = noise ? uint8_t(rng()) : 40;
-    }
-    stbi_write_jpg_to_func(append, &out, w, h, 3, px.data(), 90);
-    return out;
-}
+Bytes png(int w, int h, int channels = 4, bool noise = false) { return skytest::testPng(w, h, channels, noise); }
+Bytes jpeg(int w, int h, bool noise = false) { return skytest::testJpeg(w, h, noise); }
 
 // A PNG that is only a signature and an IHDR claiming w x h.
 Bytes pngHeader(uint32_t w, uint32_t h) {
@@ -95,7 +53,7 @@ TEST(ImageDecodeTest, PngKeepsExactPixels) {
     } cases[] = {{4}, {3}, {1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
-        Bytes px = pixels(5, 3, c.channels);
+        Bytes px = skytest::testPixels(5, 3, c.channels);
         std::string why;
         auto img = decodeImage(png(5, 3, c.channels), {}, &why);
         ASSERT_TRUE(img) << why;

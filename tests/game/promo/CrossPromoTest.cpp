@@ -25,17 +25,7 @@
 #include "support/EngineFixture.h"
 #include "support/HttpTestServer.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/TestImages.h"
 
 namespace {
 
@@ -44,18 +34,8 @@ using namespace std::chrono_literals;
 using sky::kit::CrossPromoCache;
 using sky::kit::StoreLink;
 
-void append(void* context, void* data, int size) {
-    auto* out = static_cast<std::string*>(context);
-    out->append(static_cast<const char*>(data), size_t(size));
-}
-
 // A small PNG whose width tells icons apart.
-std::string png(int w, int h = 8) {
-    std::vector<uint8_t> px(size_t(w) * h * 4, 0x7F);
-    std::string out;
-    stbi_write_png_to_func(append, &out, w, h, 4, px.data(), w * 4);
-    return out;
-}
+std::string png(int w, int h = 8) { return skytest::asText(skytest::testPng(w, h)); }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

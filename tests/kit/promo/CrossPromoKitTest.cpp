@@ -12,34 +12,14 @@
 #include "kit/promo/StoreLink.h"
 #include "support/EngineFixture.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/TestImages.h"
 
 namespace sky::kit {
 namespace {
 
 namespace fs = std::filesystem;
 
-void append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    auto* p = static_cast<uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
-
-std::vector<uint8_t> png(int w, int h) {
-    std::vector<uint8_t> px(size_t(w) * h * 4, 0x40), out;
-    stbi_write_png_to_func(append, &out, w, h, 4, px.data(), w * 4);
-    return out;
-}
+std::vector<uint8_t> png(int w, int h) { return skytest::testPng(w, h); }
 
 std::vector<uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};
