@@ -43,7 +43,8 @@ void need(Driver& d, const std::vector<std::string>& a, size_t lo, size_t hi, co
 
 std::pair<std::string, std::string> splitDotted(Driver& d, const std::string& s) {
     auto dot = s.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) d.fail("expected Comp.name, got '" + s + "'");
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
+        d.fail("expected Comp.name, got '" + s + "'");
     return {s.substr(0, dot), s.substr(dot + 1)};
 }
 
@@ -78,7 +79,9 @@ Json dumpKey(Driver& d, Object& o, const std::string& key) {
 }
 
 void registerBuiltins() {
-    auto add = [](const char* n, const char* u, DriverCommand fn) { registerDriverCommand(n, u, std::move(fn)); };
+    auto add = [](const char* n, const char* u, DriverCommand fn) {
+        registerDriverCommand(n, u, std::move(fn));
+    };
 
     add("frames", "frames N", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "frames N");
@@ -112,7 +115,8 @@ void registerBuiltins() {
         auto look = [&](Object& o) {
             if (found || !o.activeInHierarchy()) return;
             for (auto& c : o.components())
-                if (auto* b = dynamic_cast<Button*>(c.get()); b && b->enabled() && b->boundTo(comp, op, arg)) {
+                if (auto* b = dynamic_cast<Button*>(c.get());
+                    b && b->enabled() && b->boundTo(comp, op, arg)) {
                     found = b;
                     return;
                 }
@@ -146,7 +150,8 @@ void registerBuiltins() {
         const OpInfo* op = c.classInfo().op(opName);
         if (!op) d.fail(comp + " has no operation '" + opName + "'");
         std::vector<std::string> args(a.begin() + 1, a.end());
-        if (args.size() != op->arity) d.fail(op->signature + " takes " + std::to_string(op->arity) + " argument(s)");
+        if (args.size() != op->arity)
+            d.fail(op->signature + " takes " + std::to_string(op->arity) + " argument(s)");
         try {
             op->call(c, args);
         } catch (const std::invalid_argument& e) {
@@ -183,16 +188,15 @@ void registerBuiltins() {
         }
         d.engine().prefs().write(a[0], v);
     });
-    add("timescale", "timescale", [](Driver& d, const auto&) {
-        d.print("timescale " + Json(d.engine().clock().timeScale()).dump());
-    });
-    add("volume", "volume", [](Driver& d, const auto&) {
-        d.print("volume " + Json(d.engine().audio().masterVolume()).dump());
-    });
+    add("timescale", "timescale",
+        [](Driver& d, const auto&) { d.print("timescale " + Json(d.engine().clock().timeScale()).dump()); });
+    add("volume", "volume",
+        [](Driver& d, const auto&) { d.print("volume " + Json(d.engine().audio().masterVolume()).dump()); });
     add("teleport", "teleport D X Y Z", [](Driver& d, const auto& a) {
         need(d, a, 4, 4, "teleport D X Y Z");
         Object& o = d.designate(a[0]);
-        o.transform().setPosition({float(toNumber(d, a[1])), float(toNumber(d, a[2])), float(toNumber(d, a[3]))});
+        o.transform().setPosition(
+            {float(toNumber(d, a[1])), float(toNumber(d, a[2])), float(toNumber(d, a[3]))});
     });
     add("net", "net on|off", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "net on|off");
@@ -210,7 +214,8 @@ void registerBuiltins() {
         const FieldInfo* f = c.classInfo().field(fieldName);
         if (!f) d.fail(comp + " has no field '" + fieldName + "'");
         Json have = f->write(c);
-        if (!sameValue(have, parseValue(a[1]))) d.expectationFailed(a[0] + " is " + have.dump() + ", expected " + a[1]);
+        if (!sameValue(have, parseValue(a[1])))
+            d.expectationFailed(a[0] + " is " + have.dump() + ", expected " + a[1]);
     });
     add("expect-dump", "expect-dump D KEY VALUE", [](Driver& d, const auto& a) {
         need(d, a, 3, 3, "expect-dump D KEY VALUE");
@@ -231,7 +236,8 @@ void registerBuiltins() {
     add("expect-pref", "expect-pref KEY VALUE", [](Driver& d, const auto& a) {
         need(d, a, 2, 2, "expect-pref KEY VALUE");
         int32_t have = d.engine().prefs().read(a[0]);
-        if (std::to_string(have) != a[1]) d.expectationFailed("pref " + a[0] + " is " + std::to_string(have) + ", expected " + a[1]);
+        if (std::to_string(have) != a[1])
+            d.expectationFailed("pref " + a[0] + " is " + std::to_string(have) + ", expected " + a[1]);
     });
     add("expect-scene", "expect-scene NAME", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "expect-scene NAME");
@@ -285,7 +291,9 @@ Driver::Driver(double frameDt, std::ostream& out) : frameDt_(frameDt), out_(out)
     registerDriverCommand("mark", "mark", [](Driver& d, const auto&) { d.logCursor_ = d.logLines_.size(); });
 }
 
-Driver::~Driver() { log::setSink(previousSink_); }
+Driver::~Driver() {
+    log::setSink(previousSink_);
+}
 
 size_t Driver::findLog(const std::string& text, size_t from) const {
     for (size_t i = from; i < logLines_.size(); ++i)
@@ -293,7 +301,9 @@ size_t Driver::findLog(const std::string& text, size_t from) const {
     return std::string::npos;
 }
 
-void Driver::print(const std::string& line) { out_ << line << '\n' << std::flush; }
+void Driver::print(const std::string& line) {
+    out_ << line << '\n' << std::flush;
+}
 
 void Driver::step(int frames) {
     for (int i = 0; i < frames && !quit_; ++i) {
@@ -309,9 +319,12 @@ std::vector<std::string> Driver::splitWords(const std::string& line, std::string
     for (size_t i = 0; i < line.size(); ++i) {
         char ch = line[i];
         if (inQuotes) {
-            if (ch == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) cur += line[++i];
-            else if (ch == '"') inQuotes = false;
-            else cur += ch;
+            if (ch == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+                cur += line[++i];
+            else if (ch == '"')
+                inQuotes = false;
+            else
+                cur += ch;
         } else if (ch == '"') {
             inQuotes = have = true;
         } else if (ch == ' ' || ch == '\t' || ch == '\r') {
@@ -335,8 +348,10 @@ Component& Driver::instance(const std::string& className) {
     auto look = [&](Object& o) {
         if (active) return;
         if (Component* c = o.getByClass(className)) {
-            if (o.activeInHierarchy()) active = c;
-            else if (!any) any = c;
+            if (o.activeInHierarchy())
+                active = c;
+            else if (!any)
+                any = c;
         }
     };
     engine_->scene().forEachObject(look);
@@ -424,8 +439,11 @@ int Driver::run(std::istream& script) {
             if (!err.empty()) fail("line " + std::to_string(lineNo) + ": " + err);
             execute(words);
         } catch (const DriverError& e) {
-            if (e.code == 4) print("error: expectation failed: " + e.message + " (script line " + std::to_string(lineNo) + ")");
-            else print("error: " + e.message);
+            if (e.code == 4)
+                print("error: expectation failed: " + e.message + " (script line " + std::to_string(lineNo) +
+                      ")");
+            else
+                print("error: " + e.message);
             return e.code;
         }
     }

@@ -25,7 +25,7 @@ using DriverCommand = std::function<void(Driver&, const std::vector<std::string>
 void registerDriverCommand(const std::string& name, std::string usage, DriverCommand fn);
 
 class Driver {
-public:
+  public:
     // The driver taps the log at once, so it sees what the engine writes while it starts.
     Driver(double frameDt, std::ostream& out);
     void attach(Engine& engine) { engine_ = &engine; }
@@ -51,7 +51,7 @@ public:
 
     static std::vector<std::string> splitWords(const std::string& line, std::string& error);
 
-private:
+  private:
     void clickButton(Component& button, const std::string& label);
     size_t findLog(const std::string& text, size_t from) const;
 

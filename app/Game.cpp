@@ -6,7 +6,6 @@
 
 namespace sky::app {
 
-
 namespace {
 // Build settings kept beside the scenes: assets/config/game.json.
 nlohmann::json gameConfig(const std::filesystem::path& assetDir) {
@@ -35,8 +34,10 @@ std::unique_ptr<Engine> startGame(const Options& options) {
     if (config.contains("remoteSettingsUrl") && config["remoteSettingsUrl"].is_string())
         cfg.remoteSettingsUrl = config["remoteSettingsUrl"].get<std::string>();
     std::string first = "Start";
-    if (config.contains("firstScene") && config["firstScene"].is_string()) first = config["firstScene"].get<std::string>();
-    else log::warning("assets/config/game.json names no firstScene; starting \"Start\"");
+    if (config.contains("firstScene") && config["firstScene"].is_string())
+        first = config["firstScene"].get<std::string>();
+    else
+        log::warning("assets/config/game.json names no firstScene; starting \"Start\"");
     auto engine = std::make_unique<Engine>(std::move(cfg));
     if (!engine->loadSceneNow(first)) log::error("The first scene \"" + first + "\" could not be started");
     return engine;

@@ -37,10 +37,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             return true;
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--check-scenes") o.checkScenes = true;
-        else if (a == "--online") o.online = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--check-scenes")
+            o.checkScenes = true;
+        else if (a == "--online")
+            o.online = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--script") {
             auto v = value("a file");
             if (!v) return std::nullopt;
@@ -82,7 +86,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!v) return std::nullopt;
             auto eq = v->find('=');
             auto dot = v->find('.');
-            if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 || dot + 1 == eq) {
+            if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 ||
+                dot + 1 == eq) {
                 error = "--set expects Comp.field=VALUE, got '" + *v + "'";
                 return std::nullopt;
             }

@@ -13,7 +13,7 @@ struct Options {
     bool checkScenes = false;
     bool help = false;
     bool online = false;  // headless runs may reach other hosts
-    std::string script;  // file, or "-" for standard input
+    std::string script;   // file, or "-" for standard input
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
     PlatformKind platform = PlatformKind::Android;

@@ -18,8 +18,8 @@ int checkScenes(const app::Options& o) {
     auto issues = checkAllScenes(library);
     for (auto& i : issues) std::cout << "error: " << i.where << ": " << i.message << "\n";
     std::cout << "checked " << library.sceneNames().size() << " scenes and " << library.templateNames().size()
-              << " templates: " << (issues.empty() ? "all good" : std::to_string(issues.size()) + " problem(s)")
-              << "\n";
+              << " templates: "
+              << (issues.empty() ? "all good" : std::to_string(issues.size()) + " problem(s)") << "\n";
     return issues.empty() ? 0 : 1;
 }
 
@@ -42,7 +42,8 @@ int runDemo(app::Options o) {
     auto engine = app::startGame(o);
     log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window in this build)");
     double until = o.runSeconds;
-    while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested()) engine->frame(o.frameDt);
+    while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested())
+        engine->frame(o.frameDt);
     log::info("Scene at the end: " + engine->scene().name());
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 
 class Spinner : public Component {
     SKY_COMPONENT(Spinner)
-public:
+  public:
     float angle = 0;
     void onUpdate() override { angle += engine().clock().deltaTime(); }
     Routine idle() {

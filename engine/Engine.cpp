@@ -17,7 +17,8 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
       platform_({config_.platform, config_.dataDir, "com.skyshift.stunts", config_.headless}),
-      scheduler_(clock_, [this](Component* c, const char* what, const std::function<void()>& fn) { guard(c, what, fn); }),
+      scheduler_(clock_, [this](Component* c, const char* what,
+                                const std::function<void()>& fn) { guard(c, what, fn); }),
       kept_("Kept", this) {
     kept_.live_ = true;
     prefs_ = std::make_unique<ProgressStore>(config_.dataDir);
@@ -26,7 +27,8 @@ Engine::Engine(EngineConfig config)
     web_->setLoopbackOnly(config_.headless && !config_.online);
     // Runs kept to this machine skip the fetch quietly and answer from the cache.
     bool reachable = !web_->loopbackOnly() || Web::isLoopbackUrl(config_.remoteSettingsUrl);
-    if (!config_.remoteSettingsUrl.empty() && reachable) remoteFetch_ = web_->get(config_.remoteSettingsUrl, WebLimits{3000, 10000, 64 * 1024, 3});
+    if (!config_.remoteSettingsUrl.empty() && reachable)
+        remoteFetch_ = web_->get(config_.remoteSettingsUrl, WebLimits{3000, 10000, 64 * 1024, 3});
     tweens_ = std::make_unique<TweenSystem>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     audio_ = std::make_unique<AudioSystem>();
@@ -45,9 +47,12 @@ Engine::~Engine() {
 }
 
 void Engine::reportError(Component* c, const char* what, const char* text, bool nullRef) {
-    std::string where = c ? " (" + c->className() + "." + what + " on '" + c->object().path() + "')" : std::string(" (") + what + ")";
-    if (nullRef) log::error(std::string("NullReference: ") + text + where);
-    else log::error(std::string("Exception: ") + text + where);
+    std::string where = c ? " (" + c->className() + "." + what + " on '" + c->object().path() + "')"
+                          : std::string(" (") + what + ")";
+    if (nullRef)
+        log::error(std::string("NullReference: ") + text + where);
+    else
+        log::error(std::string("Exception: ") + text + where);
 }
 
 // ---- lifecycle
@@ -90,7 +95,9 @@ void Engine::activationChanged(Object& o) {
         if (Object* k = kh.get()) activationChanged(*k);
 }
 
-void Engine::enabledChanged(Component& c) { refreshLiveness(c, false); }
+void Engine::enabledChanged(Component& c) {
+    refreshLiveness(c, false);
+}
 
 void Engine::startPending() {
     std::vector<Handle<Component>> pending;
@@ -139,14 +146,14 @@ void Engine::fixedSteps() {
 
 void Engine::frame(double dt) {
     clock_.beginFrame(dt);
-    input_.poll();                                                                                // 1
+    input_.poll();  // 1
     pollRemoteSettings();
-    advanceLoads();                                                                               // 2
-    startPending();                                                                               // 3
-    fixedSteps();                                                                                 // 4
-    forEachLive([this](Component& c) { guard(&c, "onUpdate", [&] { c.onUpdate(); }); });          // 5
-    scheduler_.tick(clock_.frameCount());                                                         // 6
-    tweens_->tick();                                                                              // 7
+    advanceLoads();                                                                       // 2
+    startPending();                                                                       // 3
+    fixedSteps();                                                                         // 4
+    forEachLive([this](Component& c) { guard(&c, "onUpdate", [&] { c.onUpdate(); }); });  // 5
+    scheduler_.tick(clock_.frameCount());                                                 // 6
+    tweens_->tick();                                                                      // 7
     audio_->tick(clock_.deltaTime());
     forEachLive([this](Component& c) { guard(&c, "onLateUpdate", [&] { c.onLateUpdate(); }); });  // 8
     destroyRemoved();                                                                             // 9
@@ -161,12 +168,17 @@ void Engine::pollRemoteSettings() {
         log::warning("Remote settings not fetched (" + fetch->error() + "); using the cached values");
         return;
     }
-    if (remote_->storeFetched(fetch->text())) log::info("Remote settings updated");
-    else log::warning("Remote settings: the fetched document is not a JSON object of switches; keeping the cached values");
+    if (remote_->storeFetched(fetch->text()))
+        log::info("Remote settings updated");
+    else
+        log::warning(
+            "Remote settings: the fetched document is not a JSON object of switches; keeping the cached "
+            "values");
 }
 
 void Engine::setApplicationPaused(bool paused) {
-    forEachLive([&](Component& c) { guard(&c, "onApplicationPause", [&] { c.onApplicationPause(paused); }); });
+    forEachLive(
+        [&](Component& c) { guard(&c, "onApplicationPause", [&] { c.onApplicationPause(paused); }); });
 }
 
 // ---- removal
@@ -225,7 +237,8 @@ void Engine::destroyRemoved() {
             scheduler_.stopOwnedBy(c);
             scheduler_.cancelTimersOf(c);
             c->retire();
-            std::erase_if(c->object_->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            std::erase_if(c->object_->components_,
+                          [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         std::vector<Handle<Object>> objs;
         objs.swap(removeObjects_);
@@ -283,7 +296,8 @@ std::unique_ptr<Scene> buildSceneFrom(SceneLibrary& lib, Engine* engine, const s
 std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
     auto load = std::make_shared<SceneLoad>(name);
     if (!library_->hasScene(name)) {
-        log::error("Scene '" + name + "' cannot be loaded: no scene by that name. The current scene keeps running.");
+        log::error("Scene '" + name +
+                   "' cannot be loaded: no scene by that name. The current scene keeps running.");
         load->done_ = true;
         load->failed_ = true;
         return load;

@@ -53,7 +53,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -122,7 +122,7 @@ public:
     void activationChanged(Object& o);
     void enabledChanged(Component& c);
 
-private:
+  private:
     friend class SceneLoad;
     void reportError(Component* c, const char* what, const char* text, bool nullRef);
     void refreshLiveness(Component& c, bool objectWentInactive);
@@ -169,8 +169,10 @@ T* Engine::findComponent(bool activeOnly) {
     auto look = [&](Object& o) {
         if (found) return;
         if (T* t = o.get<T>()) {
-            if (o.activeInHierarchy()) found = t;
-            else if (!fallback) fallback = t;
+            if (o.activeInHierarchy())
+                found = t;
+            else if (!fallback)
+                fallback = t;
         }
     };
     active_->forEachObject(look);

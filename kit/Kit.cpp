@@ -1,4 +1,6 @@
 // kit/ holds our own stand-ins for the ready-made packages a game like this is built from.
 namespace sky::kit {
-const char* kitName() { return "skyshift-kit"; }
+const char* kitName() {
+    return "skyshift-kit";
+}
 }  // namespace sky::kit

@@ -27,9 +27,13 @@ void AudioSource::playDelayed(float seconds) {
     delay_ = seconds;
 }
 
-void AudioSource::stop() { playing_ = pending_ = false; }
+void AudioSource::stop() {
+    playing_ = pending_ = false;
+}
 
-bool AudioSource::isPlaying() const { return playing_ || pending_; }
+bool AudioSource::isPlaying() const {
+    return playing_ || pending_;
+}
 
 void AudioSource::onStart() {
     if (playOnAwake) play();
@@ -45,8 +49,10 @@ void AudioSource::onUpdate() {
     if (!playing_ || !clip) return;
     position_ += dt;
     if (position_ >= clip->length) {
-        if (loop) position_ = 0;
-        else playing_ = false;
+        if (loop)
+            position_ = 0;
+        else
+            playing_ = false;
     }
 }
 

@@ -7,19 +7,19 @@ namespace sky {
 
 // Master volume and the backend (silent for now: sources keep time but make no sound).
 class AudioSystem {
-public:
+  public:
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float v) { masterVolume_ = clamp01(v); }
     void tick(float dt) { (void)dt; }
 
-private:
+  private:
     float masterVolume_ = 1.0f;
 };
 
 // Plays one clip at a time; a new play replaces what was playing.
 class AudioSource : public Component {
     SKY_COMPONENT(AudioSource)
-public:
+  public:
     AudioClipRef clip;
     float volume = 1.0f;
     bool loop = false;
@@ -34,7 +34,7 @@ public:
     void onStart() override;
     void onUpdate() override;
 
-private:
+  private:
     float delay_ = 0;
     float position_ = 0;
     bool playing_ = false;

@@ -5,7 +5,7 @@ namespace sky {
 
 // Scaled game time (global time scale, 0 allowed) and unscaled real time.
 class Clock {
-public:
+  public:
     static constexpr double kFixedStep = 0.02;
 
     double time() const { return time_; }
@@ -39,7 +39,7 @@ public:
     void dropBacklog() { accumulator_ = 0; }
     void setInFixedStep(bool v) { inFixedStep_ = v; }
 
-private:
+  private:
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
     double delta_ = 0, unscaledDelta_ = 0, accumulator_ = 0;
     float timeScale_ = 1;

@@ -5,7 +5,9 @@
 
 namespace sky {
 
-const std::string& Component::className() const { return classInfo().name; }
+const std::string& Component::className() const {
+    return classInfo().name;
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -13,9 +15,15 @@ void Component::setEnabled(bool enabled) {
     if (object_ && object_->scene_ && object_->scene_->live()) engine().enabledChanged(*this);
 }
 
-RoutineId Component::startRoutine(Routine routine) { return engine().scheduler().start(this, std::move(routine)); }
-void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
-void Component::stopAllRoutines() { engine().scheduler().stopOwnedBy(this); }
+RoutineId Component::startRoutine(Routine routine) {
+    return engine().scheduler().start(this, std::move(routine));
+}
+void Component::stopRoutine(RoutineId id) {
+    engine().scheduler().stop(id);
+}
+void Component::stopAllRoutines() {
+    engine().scheduler().stopOwnedBy(this);
+}
 
 int Component::repeat(double delay, double interval, std::function<void()> fn) {
     return engine().scheduler().addTimer(this, delay, interval, true, std::move(fn));
@@ -23,6 +31,8 @@ int Component::repeat(double delay, double interval, std::function<void()> fn) {
 int Component::after(double delay, std::function<void()> fn) {
     return engine().scheduler().addTimer(this, delay, 0, false, std::move(fn));
 }
-void Component::cancelTimer(int id) { engine().scheduler().cancelTimer(id); }
+void Component::cancelTimer(int id) {
+    engine().scheduler().cancelTimer(id);
+}
 
 }  // namespace sky

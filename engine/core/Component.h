@@ -16,7 +16,7 @@ class Engine;
 // Base of every component. The engine calls the hooks below at the moments their names
 // give; each call is a boundary where a scene error is caught and logged.
 class Component : public Tracked {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -57,7 +57,7 @@ public:
     virtual void onRemove() {}
     virtual void onApplicationPause(bool paused) {}
 
-private:
+  private:
     friend class Object;
     friend class Scene;
     friend class Engine;
@@ -74,21 +74,23 @@ private:
 }  // namespace sky
 
 // Inside a component class body: declares its class information.
-#define SKY_COMPONENT(Class)                                      \
-public:                                                           \
-    static const ::sky::ClassInfo& staticClassInfo();             \
-    const ::sky::ClassInfo& classInfo() const override { return staticClassInfo(); }
+#define SKY_COMPONENT(Class)                             \
+  public:                                                \
+    static const ::sky::ClassInfo& staticClassInfo();    \
+    const ::sky::ClassInfo& classInfo() const override { \
+        return staticClassInfo();                        \
+    }
 
 // In the component's source file, followed by a block that describes fields and operations:
 //   SKY_DESCRIBE(Splash) { c.field("ClearData", &Splash::ClearData); }
-#define SKY_DESCRIBE(Class)                                                                 \
-    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                         \
-    const ::sky::ClassInfo& Class::staticClassInfo() {                                      \
-        /* Set before the fields are described, so classes that refer to each other can */   \
-        /* name each other while they register (no recursive static initialisation). */       \
-        static ::sky::ClassInfo* info = nullptr;                                            \
-        if (!info) ::sky::registerClass<Class>(#Class, &skyDescribe_##Class, &info);         \
-        return *info;                                                                       \
-    }                                                                                       \
+#define SKY_DESCRIBE(Class)                                                                      \
+    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                              \
+    const ::sky::ClassInfo& Class::staticClassInfo() {                                           \
+        /* Set before the fields are described, so classes that refer to each other can */       \
+        /* name each other while they register (no recursive static initialisation). */          \
+        static ::sky::ClassInfo* info = nullptr;                                                 \
+        if (!info) ::sky::registerClass<Class>(#Class, &skyDescribe_##Class, &info);             \
+        return *info;                                                                            \
+    }                                                                                            \
     [[maybe_unused]] static const bool skyRegistered_##Class = (Class::staticClassInfo(), true); \
     static void skyDescribe_##Class([[maybe_unused]] ::sky::ClassBuilder<Class>& c)

@@ -10,7 +10,7 @@ namespace sky {
 // Base of everything a handle can point at. Takes a slot in the process-wide table on
 // construction; retire() (or the destructor) bumps the slot's generation.
 class Tracked {
-public:
+  public:
     Tracked();
     virtual ~Tracked();
     Tracked(const Tracked&) = delete;
@@ -25,7 +25,7 @@ public:
 
     static Tracked* lookup(uint32_t slot, uint32_t generation);
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     bool retired_ = false;
@@ -33,7 +33,7 @@ private:
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(const T* p) {  // NOLINT: implicit by design, handles are made from pointers everywhere
         if (p && !p->retired()) {
@@ -53,7 +53,7 @@ public:
 
     uint64_t key() const { return (uint64_t(slot_) << 32) | generation_; }
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;  // 0 never names a live object
 };

@@ -8,7 +8,7 @@ namespace sky {
 // Input as the game reads it during a frame. The window (or the driver) queues what
 // happened; poll() at the start of the frame makes it this frame's input.
 class Input {
-public:
+  public:
     // Back key (Escape on the desktop): true during the one frame after it was pressed.
     bool backPressed() const { return back_; }
     void queueBack() { queuedBack_ = true; }
@@ -16,8 +16,10 @@ public:
     // Held keys by name ("up", "down", "left", "right", "space", ...), for driving and flying.
     bool held(const std::string& key) const { return held_.count(key) > 0; }
     void setHeld(const std::string& key, bool down) {
-        if (down) held_.insert(key);
-        else held_.erase(key);
+        if (down)
+            held_.insert(key);
+        else
+            held_.erase(key);
     }
 
     void poll() {
@@ -25,7 +27,7 @@ public:
         queuedBack_ = false;
     }
 
-private:
+  private:
     bool back_ = false, queuedBack_ = false;
     std::set<std::string> held_;
 };

@@ -21,9 +21,12 @@ Sink& currentSink() {
 
 const char* levelPrefix(Level level) {
     switch (level) {
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
-        default: return "log";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
+        default:
+            return "log";
     }
 }
 
@@ -33,6 +36,8 @@ Sink setSink(Sink sink) {
     return previous;
 }
 
-void write(Level level, std::string_view text) { currentSink()(level, text); }
+void write(Level level, std::string_view text) {
+    currentSink()(level, text);
+}
 
 }  // namespace sky::log

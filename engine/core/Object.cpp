@@ -22,9 +22,13 @@ bool Object::activeInHierarchy() const {
     return true;
 }
 
-bool Object::isRemoving(const Component& c) { return c.removing_; }
+bool Object::isRemoving(const Component& c) {
+    return c.removing_;
+}
 
-Engine& Object::engine() const { return scene_->engine(); }
+Engine& Object::engine() const {
+    return scene_->engine();
+}
 
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -49,7 +53,9 @@ Object* Object::find(std::string_view path) const {
     return const_cast<Object*>(o);
 }
 
-std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Object::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 Object& Object::root() {
     Object* o = this;
@@ -99,7 +105,8 @@ void Object::setParent(Object* newParent, bool keepWorldPosition) {
         transform_.setPosition(worldPos);
         transform_.setRotation(worldRot);
     }
-    if (wasActive != activeInHierarchy() && scene_ && scene_->live()) scene_->engine().activationChanged(*this);
+    if (wasActive != activeInHierarchy() && scene_ && scene_->live())
+        scene_->engine().activationChanged(*this);
 }
 
 Object& Object::createChild(std::string name) {

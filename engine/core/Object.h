@@ -17,7 +17,7 @@ class Engine;
 // A scene object: name, tag, active flag, place in the hierarchy, transform, components.
 // "Shown" and "hidden" mean the active flag.
 class Object : public Tracked {
-public:
+  public:
     Object(std::string name, Scene* scene);
     ~Object() override;
 
@@ -94,7 +94,7 @@ public:
     Component* getByClass(std::string_view className) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Component;

@@ -6,7 +6,7 @@ namespace sky {
 
 // The one seeded generator all game randomness goes through (--seed), so runs repeat.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
     void reseed(uint64_t seed) { gen_.seed(seed); }
     // Whole number in [lo, hiExclusive); lo when the range is empty.
@@ -20,7 +20,7 @@ public:
         return std::uniform_real_distribution<float>(lo, hi)(gen_);
     }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

@@ -10,7 +10,7 @@ namespace sky {
 // reference to something removed reads as unset; using an unset reference is a scene error.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* p) : handle_(p) {}  // NOLINT: assigned from pointers throughout game code
     Ref& operator=(T* p) {
@@ -24,7 +24,7 @@ public:
     T& operator*() const { return deref(); }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     T& deref() const {
         if (T* p = get()) return *p;
         throw SceneError("a reference is not set (or its object was removed)");

@@ -61,7 +61,8 @@ template <>
 int32_t parseArg<int32_t>(const std::string& s) {
     int32_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) throw std::invalid_argument("'" + s + "' is not a whole number");
+    if (ec != std::errc() || p != s.data() + s.size())
+        throw std::invalid_argument("'" + s + "' is not a whole number");
     return v;
 }
 
@@ -70,12 +71,15 @@ double parseArg<double>(const std::string& s) {
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || errno != 0 || end != s.c_str() + s.size()) throw std::invalid_argument("'" + s + "' is not a number");
+    if (s.empty() || errno != 0 || end != s.c_str() + s.size())
+        throw std::invalid_argument("'" + s + "' is not a number");
     return v;
 }
 
 template <>
-float parseArg<float>(const std::string& s) { return float(parseArg<double>(s)); }
+float parseArg<float>(const std::string& s) {
+    return float(parseArg<double>(s));
+}
 
 template <>
 bool parseArg<bool>(const std::string& s) {

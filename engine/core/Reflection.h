@@ -24,7 +24,7 @@ using Json = nlohmann::json;
 
 // What a field reader needs from the file being loaded.
 class ReadContext {
-public:
+  public:
     virtual ~ReadContext() = default;
     // Path from the top of the file ("Canvas/Panel/Bar"); nullptr when nothing is there.
     virtual Object* resolve(const std::string& path) = 0;
@@ -60,13 +60,13 @@ struct ClassInfo {
 };
 
 class ClassRegistry {
-public:
+  public:
     static ClassRegistry& get();
     const ClassInfo* find(std::string_view name) const;
     ClassInfo& add(std::string name);
     std::vector<const ClassInfo*> all() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
 };
 
@@ -249,7 +249,8 @@ struct FieldCodec<std::vector<E>> {
         std::vector<E> out;
         for (size_t i = 0; i < j.size(); ++i) {
             E e{};
-            if (!FieldCodec<E>::read(j[i], e, ctx, err)) return (err = "[" + std::to_string(i) + "] " + err), false;
+            if (!FieldCodec<E>::read(j[i], e, ctx, err))
+                return (err = "[" + std::to_string(i) + "] " + err), false;
             out.push_back(std::move(e));
         }
         v = std::move(out);
@@ -268,7 +269,9 @@ template <class T>
 T parseArg(const std::string& s);
 
 template <>
-inline std::string parseArg<std::string>(const std::string& s) { return s; }
+inline std::string parseArg<std::string>(const std::string& s) {
+    return s;
+}
 template <>
 int32_t parseArg<int32_t>(const std::string& s);
 template <>
@@ -280,17 +283,21 @@ bool parseArg<bool>(const std::string& s);
 
 template <class T>
 std::string argTypeName() {
-    if constexpr (std::is_same_v<T, std::string>) return "string";
-    else if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_integral_v<T>) return "int";
-    else return "float";
+    if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_integral_v<T>)
+        return "int";
+    else
+        return "float";
 }
 
 // ---- class builder ---------------------------------------------------------------------
 
 template <class C>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class T>
@@ -301,7 +308,9 @@ public:
         f.read = [member](Component& c, const Json& j, ReadContext& ctx, std::string& err) {
             return FieldCodec<T>::read(j, static_cast<C&>(c).*member, ctx, err);
         };
-        f.write = [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); };
+        f.write = [member](const Component& c) {
+            return FieldCodec<T>::write(static_cast<const C&>(c).*member);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -331,7 +340,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class... A>
     static std::string joinTypes() {
         std::string s;
@@ -339,7 +348,8 @@ private:
         return s;
     }
     template <class R, class... A, size_t... I>
-    static void invoke(C& c, R (C::*fn)(A...), const std::vector<std::string>& args, std::index_sequence<I...>) {
+    static void invoke(C& c, R (C::*fn)(A...), const std::vector<std::string>& args,
+                       std::index_sequence<I...>) {
         if constexpr (std::is_same_v<R, Routine>) {
             c.startRoutine((c.*fn)(parseArg<std::decay_t<A>>(args[I])...));
         } else {
@@ -353,7 +363,8 @@ private:
 // `early`, when given, is set before the fields are described: a field referring to a
 // class that is still registering needs only its name.
 template <class C>
-const ClassInfo& registerClass(const char* name, void (*describe)(ClassBuilder<C>&), ClassInfo** early = nullptr) {
+const ClassInfo& registerClass(const char* name, void (*describe)(ClassBuilder<C>&),
+                               ClassInfo** early = nullptr) {
     ClassInfo& info = ClassRegistry::get().add(name);
     if (early) *early = &info;
     if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::make_unique<C>(); };

@@ -25,12 +25,14 @@ struct Wait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         Wait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -55,7 +57,7 @@ public:
     HandleType release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return bool(handle_); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -72,12 +74,20 @@ struct WaitAwaitable {
 };
 
 // Waits `s` seconds of game time (follows the global time scale).
-inline WaitAwaitable waitSeconds(double s) { return {Wait{WaitKind::GameSeconds, s}}; }
+inline WaitAwaitable waitSeconds(double s) {
+    return {Wait{WaitKind::GameSeconds, s}};
+}
 // Waits `s` seconds of real time (ignores the time scale).
-inline WaitAwaitable waitRealSeconds(double s) { return {Wait{WaitKind::RealSeconds, s}}; }
+inline WaitAwaitable waitRealSeconds(double s) {
+    return {Wait{WaitKind::RealSeconds, s}};
+}
 // Resumes in the next frame's routine pass.
-inline WaitAwaitable nextFrame() { return {Wait{WaitKind::NextFrame}}; }
+inline WaitAwaitable nextFrame() {
+    return {Wait{WaitKind::NextFrame}};
+}
 // Waits until another routine (started with startRoutine) has ended.
-inline WaitAwaitable waitFor(RoutineId id) { return {Wait{WaitKind::Routine, 0, id}}; }
+inline WaitAwaitable waitFor(RoutineId id) {
+    return {Wait{WaitKind::Routine, 0, id}};
+}
 
 }  // namespace sky

@@ -2,7 +2,9 @@
 
 namespace sky {
 
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+}
 
 Object& Scene::createObject(std::string name) {
     roots_.push_back(std::make_unique<Object>(std::move(name), this));

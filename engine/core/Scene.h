@@ -12,7 +12,7 @@ class Engine;
 
 // The objects of one loaded scene (or the engine's set of objects kept across loads).
 class Scene {
-public:
+  public:
     Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -38,7 +38,7 @@ public:
         for (auto& r : roots_) visit(*r, f);
     }
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     template <class F>

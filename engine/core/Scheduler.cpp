@@ -10,7 +10,7 @@ namespace {
 // Sums of frame steps drift, and waits often come as floats (0.2f is 0.2000000030):
 // a wait must not end a frame late for either reason.
 constexpr double kEpsilon = 1e-6;
-}
+}  // namespace
 
 Scheduler::~Scheduler() {
     for (auto& e : routines_)
@@ -59,21 +59,30 @@ void Scheduler::armWait(Entry& e, uint64_t frame) {
     const Wait& w = e.handle.promise().wait;
     e.waitFrame = frame;
     switch (w.kind) {
-        case WaitKind::GameSeconds: e.waitUntil = clock_.time() + w.amount; break;
-        case WaitKind::RealSeconds: e.waitUntil = clock_.unscaledTime() + w.amount; break;
-        default: e.waitUntil = 0; break;
+        case WaitKind::GameSeconds:
+            e.waitUntil = clock_.time() + w.amount;
+            break;
+        case WaitKind::RealSeconds:
+            e.waitUntil = clock_.unscaledTime() + w.amount;
+            break;
+        default:
+            e.waitUntil = 0;
+            break;
     }
 }
 
 bool Scheduler::ready(const Entry& e, uint64_t frame) const {
     const Wait& w = e.handle.promise().wait;
     switch (w.kind) {
-        case WaitKind::GameSeconds: return clock_.time() + kEpsilon >= e.waitUntil && frame > e.waitFrame;
+        case WaitKind::GameSeconds:
+            return clock_.time() + kEpsilon >= e.waitUntil && frame > e.waitFrame;
         case WaitKind::RealSeconds:
             return clock_.unscaledTime() + kEpsilon >= e.waitUntil && frame > e.waitFrame;
-        case WaitKind::Routine: return !running(w.routine);
+        case WaitKind::Routine:
+            return !running(w.routine);
         case WaitKind::NextFrame:
-        case WaitKind::None: return frame > e.waitFrame;
+        case WaitKind::None:
+            return frame > e.waitFrame;
     }
     return true;
 }

@@ -15,7 +15,7 @@ class Clock;
 // Runs timed routines and repeating timers. Routines resume in the order they were
 // started; each resume is a scene-error boundary.
 class Scheduler {
-public:
+  public:
     using Guard = std::function<void(Component*, const char*, const std::function<void()>&)>;
 
     Scheduler(const Clock& clock, Guard guard) : clock_(clock), guard_(std::move(guard)) {}
@@ -37,7 +37,7 @@ public:
     // One pass: timers due, then every routine whose wait is over, in start order.
     void tick(uint64_t frame);
 
-private:
+  private:
     struct Entry {
         RoutineId id;
         Routine::HandleType handle;

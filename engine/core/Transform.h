@@ -8,7 +8,7 @@ class Object;
 // Position, rotation and scale of an object, local to its parent; world values are
 // derived through the parent chain.
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(&owner) {}
 
     Vec3 localPosition{};
@@ -29,7 +29,7 @@ public:
     Vec3 localEuler() const { return localRotation.toEuler(); }
     void setLocalEuler(const Vec3& deg) { localRotation = Quat::euler(deg); }
 
-private:
+  private:
     Object* owner_;
 };
 

@@ -13,7 +13,7 @@ const char* platformName(PlatformKind kind);
 // Services of the device the game runs on: identity, network, opening addresses,
 // quitting, vibration, screen sleep, the app's store id and its data folder.
 class Platform {
-public:
+  public:
     struct Config {
         PlatformKind kind = PlatformKind::Android;  // the desktop player emulates a phone
         std::filesystem::path dataDir;
@@ -52,7 +52,7 @@ public:
     // $XDG_DATA_HOME/skyshift, or ~/.local/share/skyshift.
     static std::filesystem::path defaultDataDir();
 
-private:
+  private:
     Config config_;
     bool reachable_ = true;
     bool quitRequested_ = false;

@@ -181,8 +181,10 @@ bool Web::isLoopbackUrl(const std::string& url) {
     rest = rest.substr(0, rest.find_first_of("/?#"));
     if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
     std::string host;
-    if (!rest.empty() && rest[0] == '[') host = rest.substr(0, rest.find(']') + 1);
-    else host = rest.substr(0, rest.find(':'));
+    if (!rest.empty() && rest[0] == '[')
+        host = rest.substr(0, rest.find(']') + 1);
+    else
+        host = rest.substr(0, rest.find(':'));
     for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (host == "localhost" || host == "[::1]") return true;
     if (host.rfind("127.", 0) != 0) return false;

@@ -7,8 +7,8 @@
 
 namespace sky {
 namespace {
-constexpr int kMaxDepth = 64;          // of nested children in one file
-constexpr int kMaxTemplateDepth = 8;   // of templates placed inside templates
+constexpr int kMaxDepth = 64;         // of nested children in one file
+constexpr int kMaxTemplateDepth = 8;  // of templates placed inside templates
 
 Json parseOverrideValue(const std::string& text) {
     Json j = Json::parse(text, nullptr, false);
@@ -95,19 +95,25 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
     where = label_ + ": " + o->path();
     if (j.contains("name") && j["name"].is_string()) o->setName(j["name"].get<std::string>());
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) o->setTag(j["tag"].get<std::string>());
-        else issue(where, "\"tag\" must be a string");
+        if (j["tag"].is_string())
+            o->setTag(j["tag"].get<std::string>());
+        else
+            issue(where, "\"tag\" must be a string");
     }
     if (j.contains("active")) {
-        if (j["active"].is_boolean()) o->activeSelf_ = j["active"].get<bool>();
-        else issue(where, "\"active\" must be true or false");
+        if (j["active"].is_boolean())
+            o->activeSelf_ = j["active"].get<bool>();
+        else
+            issue(where, "\"active\" must be true or false");
     }
     std::string err;
     auto readVec = [&](const char* key, Vec3& out) {
         if (!j.contains(key)) return;
         float f[3];
-        if (readFloats(j[key], f, 3, 3, err)) out = {f[0], f[1], f[2]};
-        else issue(where + " " + key, err);
+        if (readFloats(j[key], f, 3, 3, err))
+            out = {f[0], f[1], f[2]};
+        else
+            issue(where + " " + key, err);
     };
     Vec3 pos = o->transform().localPosition, euler{}, scale = o->transform().localScale;
     readVec("position", pos);
@@ -140,7 +146,8 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
         }
     }
     if (j.contains("children")) {
-        if (!j["children"].is_array()) issue(where, "\"children\" must be a list");
+        if (!j["children"].is_array())
+            issue(where, "\"children\" must be a list");
         else
             for (auto& cj : j["children"]) buildObject(cj, o, depth + 1);
     }
@@ -153,8 +160,10 @@ void SceneBuilder::readFields() {
         for (auto& [key, value] : p.json->items()) {
             if (key == "type") continue;
             if (key == "enabled") {
-                if (value.is_boolean()) p.component->enabled_ = value.get<bool>();
-                else issue(p.where + ".enabled", "expected true or false");
+                if (value.is_boolean())
+                    p.component->enabled_ = value.get<bool>();
+                else
+                    issue(p.where + ".enabled", "expected true or false");
                 continue;
             }
             const FieldInfo* f = info.field(key);
@@ -201,9 +210,15 @@ Object* SceneBuilder::resolve(const std::string& path) {
     return nullptr;
 }
 
-SpriteRef SceneBuilder::sprite(const std::string& name) { return library_.sprite(name); }
-AudioClipRef SceneBuilder::clip(const std::string& name) { return library_.clip(name); }
-bool SceneBuilder::templateExists(const std::string& name) { return library_.hasTemplate(name); }
+SpriteRef SceneBuilder::sprite(const std::string& name) {
+    return library_.sprite(name);
+}
+AudioClipRef SceneBuilder::clip(const std::string& name) {
+    return library_.clip(name);
+}
+bool SceneBuilder::templateExists(const std::string& name) {
+    return library_.hasTemplate(name);
+}
 
 std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
     std::vector<BuildIssue> all;

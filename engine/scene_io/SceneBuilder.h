@@ -17,7 +17,7 @@ struct BuildIssue {
 // Builds objects from scene or template JSON. Objects are made first, then fields are read,
 // so references may point anywhere in the same file; --set overrides are applied last.
 class SceneBuilder : public ReadContext {
-public:
+  public:
     SceneBuilder(SceneLibrary& library, Scene& target, std::string label);
 
     // The "objects" of a scene file become roots of the target scene.
@@ -33,7 +33,7 @@ public:
     AudioClipRef clip(const std::string& name) override;
     bool templateExists(const std::string& name) override;
 
-private:
+  private:
     struct PendingFields {
         Component* component;
         const Json* json;

@@ -15,7 +15,7 @@ struct FieldOverride;
 
 // The scene and template files under assets/, found by name, parsed once.
 class SceneLibrary {
-public:
+  public:
     SceneLibrary(std::filesystem::path assetDir, std::vector<FieldOverride> overrides);
     ~SceneLibrary();
 
@@ -36,7 +36,7 @@ public:
 
     const std::vector<FieldOverride>& overrides() const { return overrides_; }
 
-private:
+  private:
     std::shared_ptr<const nlohmann::json> parse(const std::filesystem::path& file, std::string& err);
 
     std::filesystem::path assetDir_;

@@ -9,7 +9,7 @@ class Scene;
 // A background scene load. Its work is spread over frames; progress runs 0..0.9 while the
 // scene is being built and stays at 0.9 until the frame that swaps it in, then reads 1.
 class SceneLoad {
-public:
+  public:
     static constexpr int kSteps = 20;  // frames of loading work before the scene is ready
 
     explicit SceneLoad(std::string name) : name_(std::move(name)) {}
@@ -18,7 +18,7 @@ public:
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
 
-private:
+  private:
     friend class Engine;
     std::string name_;
     int step_ = 0;

@@ -8,6 +8,8 @@ enum class Ease { Linear, ElasticOut, SineInOut, Spring };
 // gives exactly 0 at u = 0 and exactly 1 at u = 1; elastic and spring overshoot between.
 float easeFactor(Ease ease, float u);
 
-inline float easeValue(Ease ease, float a, float b, float u) { return a + (b - a) * easeFactor(ease, u); }
+inline float easeValue(Ease ease, float a, float b, float u) {
+    return a + (b - a) * easeFactor(ease, u);
+}
 
 }  // namespace sky

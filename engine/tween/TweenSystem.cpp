@@ -17,8 +17,10 @@ TweenSystem::Builder& TweenSystem::Builder::delay(float seconds) {
     if (seconds > 0 && t->reachedEnd && t->kind != Kind::Call) {
         // An instant tween that is delayed after all: undo the jump, it happens after the delay.
         if (Object* o = t->target.get()) {
-            if (t->kind == Kind::Scale) o->transform().localScale = t->from;
-            else o->transform().localPosition = t->from;
+            if (t->kind == Kind::Scale)
+                o->transform().localScale = t->from;
+            else
+                o->transform().localPosition = t->from;
         }
         t->started = t->reachedEnd = false;
     }
@@ -104,8 +106,10 @@ bool TweenSystem::running(int id) const {
 Vec3 TweenSystem::read(const Tween& t, Object& o) const {
     switch (t.kind) {
         case Kind::Scale:
-        case Kind::Punch: return o.transform().localScale;
-        default: return o.transform().localPosition;
+        case Kind::Punch:
+            return o.transform().localScale;
+        default:
+            return o.transform().localPosition;
     }
 }
 
@@ -122,8 +126,10 @@ void TweenSystem::apply(const Tween& t, Object& o, float u) {
     }
     Vec3 v{easeValue(t.ease, t.from.x, t.to.x, u), easeValue(t.ease, t.from.y, t.to.y, u),
            easeValue(t.ease, t.from.z, t.to.z, u)};
-    if (t.kind == Kind::Scale) tr.localScale = v;
-    else tr.localPosition = v;
+    if (t.kind == Kind::Scale)
+        tr.localScale = v;
+    else
+        tr.localPosition = v;
 }
 
 void TweenSystem::finish(Tween& t) {

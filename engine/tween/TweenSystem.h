@@ -16,12 +16,12 @@ class Object;
 class Component;
 
 class TweenSystem {
-public:
+  public:
     enum class Kind { Scale, LocalMove, AnchoredMove, Punch, Call };
 
     // Adjusts a tween just made; every setter returns itself for chaining.
     class Builder {
-    public:
+      public:
         Builder(TweenSystem& s, int id) : system_(s), id_(id) {}
         Builder& ease(Ease e);
         Builder& delay(float seconds);
@@ -33,7 +33,7 @@ public:
         int id() const { return id_; }
         operator int() const { return id_; }  // NOLINT: `int id = tweens.scale(...)` reads well
 
-    private:
+      private:
         TweenSystem& system_;
         int id_;
     };
@@ -55,7 +55,7 @@ public:
     // Advances every tween by this frame's step (scaled or real) and runs completions.
     void tick();
 
-private:
+  private:
     struct Tween {
         int id;
         Kind kind;
@@ -67,8 +67,8 @@ private:
         Ease ease = Ease::Linear;
         int vibrato = 10;
         bool realTime = false;
-        bool started = false;       // start value read
-        bool reachedEnd = false;    // end value applied, completion due next frame
+        bool started = false;     // start value read
+        bool reachedEnd = false;  // end value applied, completion due next frame
         uint64_t createdFrame = 0, endFrame = 0;
         std::function<void()> complete;
         bool dead = false;

@@ -38,7 +38,8 @@ bool FieldCodec<ClickAction>::read(const Json& j, ClickAction& v, ReadContext& c
 }
 
 Json FieldCodec<ClickAction>::write(const ClickAction& v) {
-    Json j = {{"target", v.target.get() ? Json(v.target.get()->path()) : Json()}, {"call", v.component + "." + v.op}};
+    Json j = {{"target", v.target.get() ? Json(v.target.get()->path()) : Json()},
+              {"call", v.component + "." + v.op}};
     if (v.hasArg) j["arg"] = v.arg;
     return j;
 }

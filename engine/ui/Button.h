@@ -30,7 +30,7 @@ struct FieldCodec<ClickAction> {
 // A button. A click runs the scene's click actions and then the listeners code added.
 class Button : public Component {
     SKY_COMPONENT(Button)
-public:
+  public:
     bool interactable = true;
     std::vector<ClickAction> onClick;
 
@@ -44,7 +44,7 @@ public:
     bool click();
     bool boundTo(const std::string& component, const std::string& op, const std::string* arg) const;
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

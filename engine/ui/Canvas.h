@@ -11,7 +11,7 @@ namespace sky {
 // A root of UI drawing; canvases draw in order of sortingOrder, highest on top.
 class Canvas : public Component {
     SKY_COMPONENT(Canvas)
-public:
+  public:
     int sortingOrder = 0;
 };
 

@@ -11,7 +11,7 @@ namespace sky {
 // A picture or a plain coloured rectangle; fillAmount cuts it (0..1) for bars and timers.
 class Image : public Component {
     SKY_COMPONENT(Image)
-public:
+  public:
     Color color{1, 1, 1, 1};
     float fillAmount = 1.0f;
     SpriteRef sprite;

@@ -9,7 +9,8 @@ SKY_DESCRIBE(RectTransform) {
         .field("anchorMax", &RectTransform::anchorMax)
         .field("sizeDelta", &RectTransform::sizeDelta)
         .field("pivot", &RectTransform::pivot)
-        .readOnly("anchoredPosition", [](const RectTransform& r) { return FieldCodec<Vec2>::write(r.anchoredPosition()); });
+        .readOnly("anchoredPosition",
+                  [](const RectTransform& r) { return FieldCodec<Vec2>::write(r.anchoredPosition()); });
 }
 
 Vec2 RectTransform::anchoredPosition() const {

@@ -12,7 +12,7 @@ namespace sky {
 // position (x, y) relative to its anchor, which the window places in its parent.
 class RectTransform : public Component {
     SKY_COMPONENT(RectTransform)
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};

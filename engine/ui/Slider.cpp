@@ -12,8 +12,12 @@ SKY_DESCRIBE(Slider) {
         .op("SetValue", &Slider::setValue);
 }
 
-void Slider::setValue(float v) { value = std::clamp(v, minValue, maxValue); }
+void Slider::setValue(float v) {
+    value = std::clamp(v, minValue, maxValue);
+}
 
-float Slider::normalized() const { return maxValue > minValue ? (value - minValue) / (maxValue - minValue) : 0; }
+float Slider::normalized() const {
+    return maxValue > minValue ? (value - minValue) / (maxValue - minValue) : 0;
+}
 
 }  // namespace sky

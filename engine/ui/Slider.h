@@ -11,7 +11,7 @@ namespace sky {
 // A bar with a value between minValue and maxValue (the loading bar, volume sliders).
 class Slider : public Component {
     SKY_COMPONENT(Slider)
-public:
+  public:
     float value = 0;
     float minValue = 0;
     float maxValue = 1;

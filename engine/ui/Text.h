@@ -11,7 +11,7 @@ namespace sky {
 // A text label.
 class Text : public Component {
     SKY_COMPONENT(Text)
-public:
+  public:
     std::string text;
     Color color{1, 1, 1, 1};
     int fontSize = 24;

@@ -11,10 +11,10 @@ inline constexpr const char* SelectedMode = "SelectedMode";
 inline constexpr const char* Tutorial = "Tutorial";
 inline constexpr const char* SelectedVehicleIndex = "SelectedVehicleIndex";
 inline constexpr const char* Vehicle = "Vehicle";
-inline constexpr const char* VehiclePrefix = "Vehicle";    // "Vehicle0".."Vehicle4"
-inline constexpr const char* WingsPrefix = "wings";        // "wings0".."wings4"
+inline constexpr const char* VehiclePrefix = "Vehicle";      // "Vehicle0".."Vehicle4"
+inline constexpr const char* WingsPrefix = "wings";          // "wings0".."wings4"
 inline constexpr const char* PropellerPrefix = "propeller";  // "propeller0".."propeller4"
-inline constexpr const char* HeliPrefix = "heli";          // "heli0".."heli4"
+inline constexpr const char* HeliPrefix = "heli";            // "heli0".."heli4"
 inline constexpr const char* PartAttached = "PartAttached";
 inline constexpr const char* selectedLevelNumber = "selectedLevelNumber";
 inline constexpr const char* careerModeLevelsCompleted = "careerModeLevelsCompleted";
@@ -26,7 +26,9 @@ inline constexpr const char* Controls = "Controls";
 inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* FreeCash = "FreeCash";
 
-inline std::string perVehicle(const char* prefix, int index) { return prefix + std::to_string(index); }
+inline std::string perVehicle(const char* prefix, int index) {
+    return prefix + std::to_string(index);
+}
 
 // The remote switch that turns the ad placements and the free-cash video off.
 inline constexpr const char* AdsStatus = "AdsStatus";
@@ -44,4 +46,4 @@ inline constexpr int Wings = 0, Propeller = 1, Heli = 2;
 namespace settings {
 inline constexpr int On = 0, Off = 1;
 inline constexpr int Low = 0, Medium = 1, High = 2;
-}
+}  // namespace settings

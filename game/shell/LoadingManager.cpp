@@ -14,16 +14,19 @@ SKY_DESCRIBE(LoadingManager) {
     c.field("loadingImages", &LoadingManager::loadingImages)
         .field("loadingBar", &LoadingManager::loadingBar)
         .field("loadingText", &LoadingManager::loadingText)
-        .readOnly("instance", [](const LoadingManager&) {
-            auto* l = LoadingManager::instance.get();
-            return l ? Json(l->object().path()) : Json();
-        })
+        .readOnly("instance",
+                  [](const LoadingManager&) {
+                      auto* l = LoadingManager::instance.get();
+                      return l ? Json(l->object().path()) : Json();
+                  })
         .op("LoadLevel", &LoadingManager::LoadLevel)
         .op("LoadAsynchronously", &LoadingManager::LoadAsynchronously)
         .op("StartLoading", &LoadingManager::StartLoading);
 }
 
-void LoadingManager::onCreate() { instance = this; }
+void LoadingManager::onCreate() {
+    instance = this;
+}
 
 void LoadingManager::onStart() {
     repeat(0.02, 2.0, [this] { StartLoading(); });
@@ -41,7 +44,9 @@ Routine LoadingManager::Loading() {
     }
 }
 
-void LoadingManager::LoadLevel(std::string name) { startRoutine(LoadAsynchronously(std::move(name))); }
+void LoadingManager::LoadLevel(std::string name) {
+    startRoutine(LoadAsynchronously(std::move(name)));
+}
 
 std::string LoadingManager::percentLabel(float platformProgress) {
     double p = std::clamp(double(platformProgress) / 0.9, 0.0, 1.0);

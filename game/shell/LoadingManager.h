@@ -12,7 +12,7 @@
 // loading screen meanwhile. Every caller reaches it through `instance`, the one made last.
 class LoadingManager : public sky::Component {
     SKY_COMPONENT(LoadingManager)
-public:
+  public:
     static sky::Ref<LoadingManager> instance;
 
     std::vector<sky::Ref<sky::Image>> loadingImages;

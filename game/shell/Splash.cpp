@@ -7,7 +7,9 @@
 
 using namespace sky;
 
-SKY_DESCRIBE(Splash) { c.field("ClearData", &Splash::ClearData); }
+SKY_DESCRIBE(Splash) {
+    c.field("ClearData", &Splash::ClearData);
+}
 
 void Splash::onStart() {
     if (ClearData) {

@@ -4,11 +4,11 @@
 // The start-up of the first scene: waits, then asks the loader for the main menu.
 class Splash : public sky::Component {
     SKY_COMPONENT(Splash)
-public:
+  public:
     bool ClearData = false;  // development aid: erase all progress first
 
     void onStart() override;
 
-private:
+  private:
     sky::Routine startUp();
 };

@@ -20,8 +20,8 @@ PlayResult play(const std::string& script, const std::string& extraArgs = "") {
     skytest::TempDir dir;
     auto file = dir.path() / "script.txt";
     std::ofstream(file) << script;
-    std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() + " " +
-                      extraArgs + " --script " + file.string() + " 2>&1";
+    std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
+                      " " + extraArgs + " --script " + file.string() + " 2>&1";
     PlayResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -64,12 +64,14 @@ TEST(DriverRun, CommandsThatCannotBeCarriedOutExitWith3) {
 TEST(DriverRun, PrintsValuesAndLogLinesAsTheyHappen) {
     PlayResult r = play(
         "# comments and blank lines are skipped\n\n"
-        "scene\nget LoadingManager.loadingText\npref TotalEarning\nsetpref TotalEarning 77\npref TotalEarning\n"
+        "scene\nget LoadingManager.loadingText\npref TotalEarning\nsetpref TotalEarning 77\npref "
+        "TotalEarning\n"
         "timescale\nvolume\ncall LoadingManager.LoadLevel \"No Such Scene\"\nframes 2\nquit\nscene\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    for (const char* line : {"log: Scene loaded: Start", "scene Start", "LoadingManager.loadingText = \"Canvas/LoadingPanel/Percent\"",
-                             "pref TotalEarning 0", "pref TotalEarning 77", "timescale 1", "volume 1",
-                             "error: Scene 'No Such Scene' cannot be loaded"})
+    for (const char* line :
+         {"log: Scene loaded: Start", "scene Start",
+          "LoadingManager.loadingText = \"Canvas/LoadingPanel/Percent\"", "pref TotalEarning 0",
+          "pref TotalEarning 77", "timescale 1", "volume 1", "error: Scene 'No Such Scene' cannot be loaded"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // Nothing runs after quit.
     EXPECT_EQ(r.out.find("scene Start", r.out.find("scene Start") + 1), std::string::npos) << r.out;
@@ -84,7 +86,8 @@ TEST(DriverRun, SetOverridesASceneValueForEveryInstance) {
 TEST(DriverRun, FailedExpectationExitsWith4) {
     PlayResult r = play("expect-pref TotalEarning 5\n");
     EXPECT_EQ(r.status, 4) << r.out;
-    EXPECT_NE(r.out.find("error: expectation failed: pref TotalEarning is 0, expected 5"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error: expectation failed: pref TotalEarning is 0, expected 5"), std::string::npos)
+        << r.out;
 }
 
 TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
@@ -102,7 +105,9 @@ TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     int st = pclose(p);
     EXPECT_NE(WEXITSTATUS(st), 0) << out;
-    EXPECT_NE(out.find("Broken: Canvas LoadingManager.loadingBar: unresolved reference 'Canvas/Gone'"), std::string::npos) << out;
+    EXPECT_NE(out.find("Broken: Canvas LoadingManager.loadingBar: unresolved reference 'Canvas/Gone'"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

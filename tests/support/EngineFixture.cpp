@@ -1,16 +1,16 @@
 #include "support/EngineFixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 namespace skytest {
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("skyshift-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() / ("skyshift-test-" + std::to_string(getpid()) + "-" +
+                                                      std::to_string(counter++) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 
@@ -25,9 +25,13 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { sky::log::setSink(previous_); }
+LogCapture::~LogCapture() {
+    sky::log::setSink(previous_);
+}
 
-bool LogCapture::contains(const std::string& text) const { return count(text) > 0; }
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
 
 size_t LogCapture::count(const std::string& text) const {
     size_t n = 0;
@@ -36,7 +40,9 @@ size_t LogCapture::count(const std::string& text) const {
     return n;
 }
 
-std::filesystem::path gameAssets() { return std::filesystem::path(SKY_TEST_DIR).parent_path() / "assets"; }
+std::filesystem::path gameAssets() {
+    return std::filesystem::path(SKY_TEST_DIR).parent_path() / "assets";
+}
 
 void EngineFixture::start(EngineOptions options) {
     engine_.reset();

@@ -13,18 +13,18 @@ namespace skytest {
 
 // A fresh folder under the system temp folder, removed when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Collects log lines while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     const std::vector<std::string>& lines() const { return lines_; }  // "log: ...", "error: ..."
@@ -32,7 +32,7 @@ public:
     size_t count(const std::string& text) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     sky::log::Sink previous_;
 };
@@ -44,7 +44,7 @@ struct EngineOptions {
 };
 
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { start({}); }
     void start(EngineOptions options);
 

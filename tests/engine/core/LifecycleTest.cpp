@@ -15,7 +15,7 @@ std::vector<std::string> events;
 
 class LifeProbe : public Component {
     SKY_COMPONENT(LifeProbe)
-public:
+  public:
     std::string label = "p";
     bool lookUpMissingTag = false;
     int updates = 0, afterLookup = 0;
@@ -34,10 +34,12 @@ public:
     }
 };
 
-SKY_DESCRIBE(LifeProbe) { c.field("label", &LifeProbe::label); }
+SKY_DESCRIBE(LifeProbe) {
+    c.field("label", &LifeProbe::label);
+}
 
 class LifecycleTest : public skytest::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         events.clear();
@@ -84,9 +86,9 @@ TEST_F(LifecycleTest, SceneErrorEndsOnlyThatCallAndIsLogged) {
     bad.lookUpMissingTag = true;
     auto& good = make("Good").add<LifeProbe>();
     frames(3);
-    EXPECT_EQ(bad.updates, 3);       // called again every frame
-    EXPECT_EQ(bad.afterLookup, 0);   // the rest of the operation never ran
-    EXPECT_EQ(good.updates, 3);      // the others go on
+    EXPECT_EQ(bad.updates, 3);      // called again every frame
+    EXPECT_EQ(bad.afterLookup, 0);  // the rest of the operation never ran
+    EXPECT_EQ(good.updates, 3);     // the others go on
     EXPECT_EQ(log_.count("NullReference: no active object with tag 'nothing-has-this-tag'"), 3u);
     EXPECT_TRUE(log_.contains("LifeProbe.onUpdate on 'Bad'"));
 }

@@ -14,7 +14,7 @@ namespace {
 // Records when its routines resume.
 class RoutineProbe : public Component {
     SKY_COMPONENT(RoutineProbe)
-public:
+  public:
     std::vector<std::string>* trace = nullptr;
 
     Routine waitGame(std::string label, double s) {
@@ -40,7 +40,7 @@ public:
 SKY_DESCRIBE(RoutineProbe) {}
 
 class RoutineTest : public skytest::EngineFixture {
-protected:
+  protected:
     RoutineProbe& probe(const std::string& name = "Probe") {
         auto& p = make(name).add<RoutineProbe>();
         p.trace = &trace;

@@ -56,12 +56,13 @@ TEST(LoadingLabel, RoundsHalvesToEven) {
     struct Case {
         float progress;
         const char* label;
-    } cases[] = {{0.0f, "0 %"}, {0.45f, "50 %"}, {0.9f, "100 %"}, {1.0f, "100 %"}, {0.1125f, "12 %"}, {0.0045f, "0 %"}};
+    } cases[] = {{0.0f, "0 %"},   {0.45f, "50 %"},   {0.9f, "100 %"},
+                 {1.0f, "100 %"}, {0.1125f, "12 %"}, {0.0045f, "0 %"}};
     for (auto& c : cases) EXPECT_EQ(LoadingManager::percentLabel(c.progress), c.label) << c.progress;
 }
 
 class SceneCheckTest : public ::testing::Test {
-protected:
+  protected:
     void write(const std::string& rel, const std::string& text) {
         auto p = dir_.path() / rel;
         std::filesystem::create_directories(p.parent_path());

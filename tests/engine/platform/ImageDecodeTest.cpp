@@ -15,8 +15,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes png(int w, int h, int channels = 4, bool noise = false) { return skytest::testPng(w, h, channels, noise); }
-Bytes jpeg(int w, int h, bool noise = false) { return skytest::testJpeg(w, h, noise); }
+Bytes png(int w, int h, int channels = 4, bool noise = false) {
+    return skytest::testPng(w, h, channels, noise);
+}
+Bytes jpeg(int w, int h, bool noise = false) {
+    return skytest::testJpeg(w, h, noise);
+}
 
 // A PNG that is only a signature and an IHDR claiming w x h.
 Bytes pngHeader(uint32_t w, uint32_t h) {

@@ -9,7 +9,7 @@ namespace {
 
 // The switches fetched at start apply once they arrive and are cached for the next run.
 class RemoteFetchTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<sky::Engine> start(const std::string& url) {
         sky::EngineConfig cfg;
         cfg.assetDir = skytest::gameAssets();

@@ -13,11 +13,16 @@ TEST(WebLoopback, RecognisesOnlyThisMachine) {
         const char* url;
         bool loopback;
     } cases[] = {
-        {"http://127.0.0.1:8080/a", true},   {"https://localhost/x", true},
-        {"http://[::1]:99/", true},          {"http://127.9.9.9", true},
-        {"http://LOCALHOST/", true},         {"http://user@127.0.0.1/", true},
-        {"https://promo.example/a", false},  {"http://127.0.0.1.evil.example/", false},
-        {"http://10.0.0.1/", false},         {"http://evil.example/?h=127.0.0.1", false},
+        {"http://127.0.0.1:8080/a", true},
+        {"https://localhost/x", true},
+        {"http://[::1]:99/", true},
+        {"http://127.9.9.9", true},
+        {"http://LOCALHOST/", true},
+        {"http://user@127.0.0.1/", true},
+        {"https://promo.example/a", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://10.0.0.1/", false},
+        {"http://evil.example/?h=127.0.0.1", false},
         {"http://127.0.0.1@evil.example/", false},
     };
     for (auto& c : cases) EXPECT_EQ(sky::Web::isLoopbackUrl(c.url), c.loopback) << c.url;

@@ -35,7 +35,9 @@ using sky::kit::CrossPromoCache;
 using sky::kit::StoreLink;
 
 // A small PNG whose width tells icons apart.
-std::string png(int w, int h = 8) { return skytest::asText(skytest::testPng(w, h)); }
+std::string png(int w, int h = 8) {
+    return skytest::asText(skytest::testPng(w, h));
+}
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

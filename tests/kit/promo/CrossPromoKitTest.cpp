@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> png(int w, int h) { return skytest::testPng(w, h); }
+std::vector<uint8_t> png(int w, int h) {
+    return skytest::testPng(w, h);
+}
 
 std::vector<uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};
