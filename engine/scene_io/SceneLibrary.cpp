@@ -16,7 +16,8 @@ SceneLibrary::SceneLibrary(fs::path assetDir, std::vector<FieldOverride> overrid
     for (const char* sub : {"scenes", "templates"}) {
         fs::path dir = assetDir_ / sub;
         if (!fs::is_directory(dir, ec)) {
-            log::warning(std::string("No ") + sub + " folder at " + dir.string());
+            // A game may well have no templates; without scenes nothing can start.
+            if (std::string(sub) == "scenes") log::warning("No scenes folder at " + dir.string());
             continue;
         }
         for (auto& entry : fs::directory_iterator(dir, ec)) {
