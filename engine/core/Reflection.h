@@ -300,8 +300,9 @@ class ClassBuilder {
   public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    template <class T>
-    ClassBuilder& field(std::string name, T C::*member) {
+    // `member` may belong to a base class of C (components built on a shared template).
+    template <class T, class B>
+    requires std::is_base_of_v<B, C> ClassBuilder& field(std::string name, T B::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.type = FieldCodec<T>::typeName();
@@ -325,8 +326,8 @@ class ClassBuilder {
         return *this;
     }
 
-    template <class R, class... A>
-    ClassBuilder& op(std::string name, R (C::*fn)(A...)) {
+    template <class R, class B, class... A>
+    requires std::is_base_of_v<B, C> ClassBuilder& op(std::string name, R (B::*fn)(A...)) {
         OpInfo o;
         o.name = name;
         o.arity = sizeof...(A);
@@ -347,8 +348,8 @@ class ClassBuilder {
         ((s += (s.empty() ? "" : ", ") + argTypeName<A>()), ...);
         return s;
     }
-    template <class R, class... A, size_t... I>
-    static void invoke(C& c, R (C::*fn)(A...), const std::vector<std::string>& args,
+    template <class R, class B, class... A, size_t... I>
+    static void invoke(C& c, R (B::*fn)(A...), const std::vector<std::string>& args,
                        std::index_sequence<I...>) {
         if constexpr (std::is_same_v<R, Routine>) {
             c.startRoutine((c.*fn)(parseArg<std::decay_t<A>>(args[I])...));

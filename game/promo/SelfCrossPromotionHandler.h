@@ -2,66 +2,25 @@
 // The main promotion slot: one randomly chosen app of the downloaded list as a picture,
 // with a play button that opens its store page. The list and its icons are cached in
 // the data folder and refreshed at most once per run, when the server has a newer one.
-#include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "game/promo/CrossPromoDescriptor.h"
-#include "game/promo/CrossPromoFlow.h"
-#include "game/promo/CrossPromoReader.h"
+#include "game/promo/PromoSlot.h"
 
-class SelfCrossPromotionHandler : public sky::Component {
+class SelfCrossPromotionHandler : public PromoSlot<SelfCrossPromotionHandler> {
     SKY_COMPONENT(SelfCrossPromotionHandler)
   public:
-    using Descriptor = CrossPromoDescriptor;
     static constexpr const char* kLogPrefix = "SelfCrossPromo";
     static constexpr const char* kCachePrefix = "selfpromo";
 
-    static constexpr const char* KEY_VERSION = CrossPromoReader::KEY_VERSION;
-    static constexpr const char* KEY_APPLIST = CrossPromoReader::KEY_APPLIST;
-    static constexpr const char* KEY_IOS = CrossPromoReader::KEY_IOS;
-    static constexpr const char* KEY_ANDROID = CrossPromoReader::KEY_ANDROID;
-
-    bool logOn = false;
-    std::string configFileUrl;
-    float downloadTimeoutSeconds = 15;  // per download
-    sky::Ref<sky::Image> PromoImage;
-    sky::Ref<sky::Button> PlayBtn;
+    // Wired in the scene (to close the window, say); this component gives them no behaviour.
     sky::Ref<sky::Button> OkBtn;
     sky::Ref<sky::Object> PromoWindow;
 
-    std::optional<CrossPromoDescriptor> _currentDesc;
-    static bool _updatesChecked;
-    int32_t randomNumberofApps = 0;
-    std::string id;
-
-    static std::optional<CrossPromoDescriptor> parseResponse(const std::string& json);
-    static std::optional<AppItem> parseItem(const nlohmann::json& node);
-    void loadConfig();
-    void checkForUpdates();
-    sky::Routine DownloadJsonDescriptor();
     sky::Routine updateMoreAppsPage(std::string json);
-    sky::Routine updateUI(bool forceReplace);
-    sky::Routine downloadImage(int index);
-    std::function<void()> getBtnAction(const std::string& id);
-
-    // All tests share one process; each starts as a fresh run.
-    static void resetForTests() { _updatesChecked = false; }
-
-    void onStart() override;
 
   private:
     friend class CrossPromoFlow<SelfCrossPromotionHandler>;
-    using Flow = CrossPromoFlow<SelfCrossPromotionHandler>;
-
     sky::Routine afterDownload(std::string json) { return updateMoreAppsPage(std::move(json)); }
-    sky::Routine showIcon(int, bool, AppItem) { return {}; }
-    sky::Routine showDescriptor(CrossPromoDescriptor desc, std::vector<bool> loaded);
-
-    bool imageDownloaded_ = false;
 };

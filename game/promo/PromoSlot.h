@@ -1,0 +1,92 @@
+#pragma once
+// What the two promotion slots (SelfCrossPromotionHandler, NativeAdsHandler) have in
+// common: the scene fields, the descriptor state and the named operations of the cache,
+// download and refresh cycle. Each slot is still its own component class with its own
+// static `_updatesChecked`, log prefix and cache files; `Self` names it.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/promo/CrossPromoDescriptor.h"
+#include "game/promo/CrossPromoFlow.h"
+#include "game/promo/CrossPromoReader.h"
+
+template <class Self>
+class PromoSlot : public sky::Component {
+  public:
+    using Descriptor = CrossPromoDescriptor;
+
+    static constexpr const char* KEY_VERSION = CrossPromoReader::KEY_VERSION;
+    static constexpr const char* KEY_APPLIST = CrossPromoReader::KEY_APPLIST;
+    static constexpr const char* KEY_IOS = CrossPromoReader::KEY_IOS;
+    static constexpr const char* KEY_ANDROID = CrossPromoReader::KEY_ANDROID;
+
+    bool logOn = false;
+    std::string configFileUrl;
+    float downloadTimeoutSeconds = 15;  // per download
+    sky::Ref<sky::Image> PromoImage;
+    sky::Ref<sky::Button> PlayBtn;
+
+    std::optional<CrossPromoDescriptor> _currentDesc;
+    static inline bool _updatesChecked = false;  // one per slot class
+    int32_t randomNumberofApps = 0;
+    std::string id;
+
+    static std::optional<CrossPromoDescriptor> parseResponse(const std::string& json) {
+        return Flow::parseResponse(json);
+    }
+    static std::optional<AppItem> parseItem(const nlohmann::json& node) {
+        return CrossPromoReader::readItem(node);
+    }
+    void loadConfig() { Flow::loadConfig(self()); }
+    void checkForUpdates() { Flow::checkForUpdates(self()); }
+    sky::Routine DownloadJsonDescriptor() { return Flow::DownloadJsonDescriptor(self()); }
+    sky::Routine updateUI(bool forceReplace) { return Flow::updateUI(self(), forceReplace); }
+    sky::Routine downloadImage(int index) { return Flow::downloadImage(self(), index); }
+    std::function<void()> getBtnAction(const std::string& appId) { return Flow::getBtnAction(self(), appId); }
+
+    // All tests share one process; each starts as a fresh run.
+    static void resetForTests() { _updatesChecked = false; }
+
+    void onStart() override { Flow::firstActive(self()); }
+
+    // The fields and operations both slots show to scenes and the driver.
+    template <class C>
+    static void describeSlot(sky::ClassBuilder<C>& c) {
+        c.field("logOn", &PromoSlot::logOn)
+            .field("configFileUrl", &PromoSlot::configFileUrl)
+            .field("downloadTimeoutSeconds", &PromoSlot::downloadTimeoutSeconds)
+            .field("PromoImage", &PromoSlot::PromoImage)
+            .field("PlayBtn", &PromoSlot::PlayBtn)
+            .readOnly("_currentDesc",
+                      [](const C& h) {
+                          if (!h._currentDesc) return sky::Json();
+                          return sky::Json{{"Version", h._currentDesc->Version},
+                                           {"AppsCount", h._currentDesc->AppsCount}};
+                      })
+            .readOnly("_updatesChecked", [](const C&) { return sky::Json(C::_updatesChecked); })
+            .readOnly("randomNumberofApps", [](const C& h) { return sky::Json(h.randomNumberofApps); })
+            .readOnly("id", [](const C& h) { return sky::Json(h.id); })
+            .op("checkForUpdates", &PromoSlot::checkForUpdates);
+    }
+
+  protected:
+    friend class CrossPromoFlow<Self>;
+    using Flow = CrossPromoFlow<Self>;
+
+    sky::Routine showIcon(int, bool, AppItem) { return {}; }
+    sky::Routine showDescriptor(CrossPromoDescriptor desc, std::vector<bool> loaded) {
+        return Flow::showRandomApp(self(), std::move(desc), std::move(loaded));
+    }
+
+    bool imageDownloaded_ = false;
+
+  private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
