@@ -9,6 +9,7 @@
 #include "game/ads/VideoAdsAdapter.h"
 #include "kit/ads/AdMobClient.h"
 #include "kit/ads/AdSandbox.h"
+#include "kit/ads/AdTypes.h"
 
 using namespace sky;
 using kit::AdMobAd;
@@ -19,12 +20,6 @@ namespace {
 
 Json adState(const std::shared_ptr<AdMobAd>& ad) {
     return ad ? Json(ad->state()) : Json();
-}
-
-std::string amountText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
 }
 
 // Ad objects outlive no adapter: each handler checks the adapter is still there.
@@ -115,7 +110,8 @@ AdMobEvents AdMobAdapter::rewardedEvents() {
     e.opening = [] { log::info("HandleRewardBasedVideoOpened event received"); };
     e.started = [] { log::info("HandleRewardBasedVideoStarted event received"); };
     e.rewarded = [](double amount, const std::string& type) {
-        log::info("HandleRewardBasedVideoRewarded event received for " + amountText(amount) + " " + type);
+        log::info("HandleRewardBasedVideoRewarded event received for " + kit::amountText(amount) + " " +
+                  type);
         OnRewardedComplete::instance->GiveReward();
     };
     e.closed = onAdapter(this, [](AdMobAdapter& a) {

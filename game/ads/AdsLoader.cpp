@@ -146,6 +146,8 @@ void AdsLoader::ShowApplovinBannerAd() {
         kit::AdSandbox::require(object()).appLovin().showBanner(kBannerCentre, kBannerBottom);
     } catch (const std::exception& e) {
         log::info(std::string("ShowApplovinBannerAd: ") + e.what());
+    } catch (...) {
+        log::info("ShowApplovinBannerAd: unknown exception");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/ads/OnRewardedComplete.h"
 #include "game/ads/VideoAdsAdapter.h"
 #include "kit/ads/AdSandbox.h"
+#include "kit/ads/AdTypes.h"
 #include "kit/ads/AppLovinClient.h"
 
 using namespace sky;
@@ -30,24 +31,6 @@ std::vector<std::string> splitFields(const std::string& text) {
         if (bar == std::string::npos) return out;
         from = bar + 1;
     }
-}
-
-// A plain decimal number, nothing before or after it.
-bool parseAmount(const std::string& s, double& out) {
-    if (s.empty() || s.size() > 64) return false;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    if (s.find_first_of("xXpPiInN") != std::string::npos) return false;  // hex, inf, nan
-    out = v;
-    return true;
-}
-
-std::string amountText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
 }
 
 }  // namespace
@@ -131,16 +114,18 @@ void AppLovinAdapter::onAppLovinEventReceived(std::string text) {
                 " field(s), needs 3; nothing paid");
             return;
         }
-        double amount = 0;
-        if (!parseAmount(fields[1], amount)) {
+        auto amount = kit::parseAmount(fields[1]);
+        if (!amount) {
             Log("AppLovin reward amount is not a number; nothing paid");
             return;
         }
         const std::string& currency = fields[2];
-        Log("Rewarded " + amountText(amount) + " " + currency);
+        Log("Rewarded " + kit::amountText(*amount) + " " + currency);
         OnRewardedComplete::instance->GiveReward();
         client().loadRewarded();
     } catch (const std::exception& e) {
         Log(std::string("AppLovin event failed: ") + e.what());
+    } catch (...) {
+        Log("AppLovin event failed");
     }
 }

@@ -130,20 +130,25 @@ class CrossPromoFlow {
                 info(h, "Downloaded version is not new.");
                 co_return;
             }
-            for (int i = fresh->AppsCount; i < h._currentDesc->AppsCount; ++i) files.removeImage(i);
             forceReplace = true;
         } else if (files.descriptorExists()) {
-            // The cached file was unreadable, so the icons beside it belong to a list we
-            // cannot know: start over and fetch every icon again.
+            // The cached file was unreadable: start over and fetch every icon again.
             info(h, "First time file load");
-            files.removeImagesFrom(fresh->AppsCount);
             forceReplace = true;
         } else {
             info(h, "First time file load");
         }
+        // Every icon on disk belongs to the old list (or to none we know). They all go
+        // before the new list is written, the surplus ones included: an icon download that
+        // fails or is cut short then leaves a missing file, fetched again next run, never
+        // an old app's picture under a new app's link.
+        files.removeImagesFrom(0);
         std::string why;
-        if (!files.writeDescriptor(json, &why))
+        if (!files.writeDescriptor(json, &why)) {
+            // The old list stays in use; nothing of the new one is half applied.
             error("cannot write " + files.descriptorPath().string() + ": " + why);
+            co_return;
+        }
         h._currentDesc = std::move(fresh);
         print(h, *h._currentDesc);
         sky::RoutineId step = h.startRoutine(h.updateUI(forceReplace));

@@ -28,8 +28,12 @@ AdSandbox* AdMobAd::sandbox() const {
     return sandbox_.get();
 }
 
+// Each event is its own call into the game: one that fails does not stop the next
+// (a failing reward handler must not keep the closed event from loading the next ad).
 void AdMobAd::call(const std::function<void()>& fn) {
-    if (fn) fn();
+    if (!fn) return;
+    if (AdSandbox* s = sandbox()) s->deliver("ad event", fn);
+    else fn();
 }
 
 void AdMobAd::load(const AdMobRequest& request, const std::string& unitId) {
@@ -98,7 +102,8 @@ void AdMobAd::show() {
     s->present(AdNetwork::AdMob, kindOf(format_), [weak, amount, type](AdOutcome how) {
         auto self = weak.lock();
         if (!self) return;
-        if (how == AdOutcome::Finished && self->events.rewarded) self->events.rewarded(amount, type);
+        if (how == AdOutcome::Finished && self->events.rewarded)
+            self->call([&] { self->events.rewarded(amount, type); });
         self->call(self->events.closed);
     });
 }

@@ -1,5 +1,8 @@
 #include "kit/ads/AdTypes.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace sky::kit {
 
 const char* networkName(AdNetwork network) {
@@ -59,6 +62,22 @@ bool networkServes(AdNetwork network, AdKind kind) {
 
 bool isVideoKind(AdKind kind) {
     return kind == AdKind::Rewarded || kind == AdKind::Video || kind == AdKind::RewardedVideo;
+}
+
+std::string amountText(double amount) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+std::optional<double> parseAmount(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::string_view digits = text.front() == '+' ? text.substr(1) : text;  // from_chars refuses '+'
+    double v = 0;
+    auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 }  // namespace sky::kit

@@ -1,6 +1,7 @@
 #pragma once
 // Names shared by the sandbox ad clients: networks, ad kinds and how a shown ad ends.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sky::kit {
@@ -27,5 +28,11 @@ std::optional<AdKind> parseKind(std::string_view name);
 bool networkServes(AdNetwork network, AdKind kind);
 // Videos end by themselves; interstitials and banners wait for a person.
 bool isVideoKind(AdKind kind);
+
+// A reward amount as the networks' lines show it: the shortest text that reads back as
+// the same number ("10", "2.5", "1000000"), the same in every locale.
+std::string amountText(double amount);
+// A plain decimal number and nothing else ("10", "-2.5"; not "0x10", "inf", " 3").
+std::optional<double> parseAmount(std::string_view text);
 
 }  // namespace sky::kit

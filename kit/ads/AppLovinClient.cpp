@@ -1,5 +1,7 @@
 #include "kit/ads/AppLovinClient.h"
 
+#include "kit/ads/AdTypes.h"
+
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -9,14 +11,6 @@
 #include "kit/ads/AdSandbox.h"
 
 namespace sky::kit {
-
-namespace {
-std::string amountText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-}  // namespace
 
 void AppLovinClient::initialize() {
     if (!AdConfig::validSdkKey(sdkKey_)) {

@@ -13,9 +13,10 @@ constexpr int kNothingToShow = 520;
 constexpr int kPlaybackFailed = 521;
 const char* kPlacement = "DefaultRewardedVideo";
 
+// Each event is its own call into the game: one that fails does not stop the next.
 template <class F, class... A>
-void fire(const F& fn, A&&... args) {
-    if (fn) fn(std::forward<A>(args)...);
+void fire(AdSandbox& sandbox, const F& fn, A&&... args) {
+    if (fn) sandbox.deliver("ad event", [&] { fn(args...); });
 }
 }  // namespace
 
@@ -28,7 +29,7 @@ void IronSourceClient::init(const std::string& appKey) {
     log::info("AdSandbox: ironSource initialised");
     if (sandbox_.fill(AdNetwork::IronSource, AdKind::Rewarded))
         sandbox_.post(sandbox_.config().loadSeconds,
-                      [this] { fire(rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
+                      [this] { fire(sandbox_, rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
 }
 
 void IronSourceClient::onApplicationPause(bool paused) {
@@ -42,11 +43,11 @@ void IronSourceClient::loadInterstitial() {
     sandbox_.post(sandbox_.config().loadSeconds, [this] {
         interstitialLoading_ = false;
         if (!initialized_)
-            return fire(interstitialEvents_.loadFailed, IronSourceError{kNotInitialised, "not initialised"});
+            return fire(sandbox_, interstitialEvents_.loadFailed, IronSourceError{kNotInitialised, "not initialised"});
         if (!sandbox_.fill(AdNetwork::IronSource, AdKind::Interstitial))
-            return fire(interstitialEvents_.loadFailed, IronSourceError{kNoFill, "No fill"});
+            return fire(sandbox_, interstitialEvents_.loadFailed, IronSourceError{kNoFill, "No fill"});
         interstitialLoaded_ = true;
-        fire(interstitialEvents_.ready);
+        fire(sandbox_, interstitialEvents_.ready);
     });
 }
 
@@ -57,17 +58,17 @@ bool IronSourceClient::isInterstitialReady() const {
 void IronSourceClient::showInterstitial() {
     if (!isInterstitialReady()) {
         sandbox_.post(0, [this] {
-            fire(interstitialEvents_.showFailed, IronSourceError{kNothingToShow, "no interstitial loaded"});
+            fire(sandbox_, interstitialEvents_.showFailed, IronSourceError{kNothingToShow, "no interstitial loaded"});
         });
         return;
     }
     interstitialLoaded_ = false;
     sandbox_.post(0, [this] {
-        fire(interstitialEvents_.opened);
-        fire(interstitialEvents_.showSucceeded);
+        fire(sandbox_, interstitialEvents_.opened);
+        fire(sandbox_, interstitialEvents_.showSucceeded);
     });
     sandbox_.present(AdNetwork::IronSource, AdKind::Interstitial, [this](AdOutcome) {
-        fire(interstitialEvents_.closed);
+        fire(sandbox_, interstitialEvents_.closed);
         loadInterstitial();  // the next one is cached at once, as the network's test mode does
     });
 }
@@ -78,34 +79,34 @@ bool IronSourceClient::isRewardedVideoAvailable() const {
 
 void IronSourceClient::rewardedFillChanged() {
     if (!initialized_) return;
-    sandbox_.post(0, [this] { fire(rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
+    sandbox_.post(0, [this] { fire(sandbox_, rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
 }
 
 void IronSourceClient::showRewardedVideo() {
     if (!isRewardedVideoAvailable()) {
         sandbox_.post(0, [this] {
-            fire(rewardedEvents_.showFailed, IronSourceError{kNothingToShow, "no rewarded video available"});
+            fire(sandbox_, rewardedEvents_.showFailed, IronSourceError{kNothingToShow, "no rewarded video available"});
         });
         return;
     }
     sandbox_.post(0, [this] {
-        fire(rewardedEvents_.opened);
-        fire(rewardedEvents_.started);
+        fire(sandbox_, rewardedEvents_.opened);
+        fire(sandbox_, rewardedEvents_.started);
     });
     double amount = sandbox_.config().rewardAmount;
     sandbox_.present(AdNetwork::IronSource, AdKind::Rewarded, [this, amount](AdOutcome how) {
         if (how == AdOutcome::Finished) {
-            fire(rewardedEvents_.ended);
+            fire(sandbox_, rewardedEvents_.ended);
             if (clientSideCallbacks_)
-                fire(rewardedEvents_.rewarded, std::string(kPlacement), amount);
+                fire(sandbox_, rewardedEvents_.rewarded, std::string(kPlacement), amount);
             else
                 log::info(
                     "AdSandbox: ironSource reward sent to the server only (client-side callbacks are off)");
         } else if (how == AdOutcome::Failed) {
-            fire(rewardedEvents_.showFailed,
+            fire(sandbox_, rewardedEvents_.showFailed,
                  IronSourceError{kPlaybackFailed, "the video could not be played"});
         }
-        fire(rewardedEvents_.closed);
+        fire(sandbox_, rewardedEvents_.closed);
     });
 }
 

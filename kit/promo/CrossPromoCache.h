@@ -22,7 +22,7 @@ class CrossPromoCache {
     // A descriptor is a short list of apps; anything bigger is not one.
     static constexpr size_t kMaxDescriptorBytes = 256 * 1024;
     static constexpr size_t kMaxIconBytes = 2 * 1024 * 1024;
-    static constexpr int kMaxIconDimension = 1024;
+    static constexpr int kMaxIconDimension = 512;  // 50 icons stay near 50 MiB decoded
     static ImageLimits iconLimits() { return {kMaxIconBytes, kMaxIconDimension}; }
 
     // prefix names the component class ("selfpromo"); characters other than a-z, 0-9,

@@ -126,6 +126,26 @@ TEST_F(AdsReward, TwoSignalsForOneVideoPayOnce) {
     EXPECT_TRUE(log_.contains("HandleRewardBasedVideoRewarded event received for 10 coins"));
 }
 
+// A reward handler that fails (no reward component in the scene) is logged, and the
+// closed event still runs (it is the one that asks for the next video).
+TEST_F(AdsReward, AFailingRewardHandlerStillLetsTheClosedEventRun) {
+    fillOnly({"AdMob rewarded"});
+    engine().remove(*OnRewardedComplete::instance);
+    frames(1);
+    loader().ShowAdmob_Rewarded();
+    seconds(4.0);
+    seconds(1.0);
+    const auto& lines = log_.lines();
+    auto at = [&](const std::string& text, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return i;
+        return lines.size();
+    };
+    size_t failed = at("error: NullReference", 0);
+    ASSERT_LT(failed, lines.size());
+    EXPECT_LT(at("HandleRewardBasedVideoClosed event received", failed), lines.size());
+}
+
 TEST_F(AdsReward, APendingFlagIsPaidByTheNextFinishedPlacementVideo) {
     engine().prefs().write(keys::TotalEarning, 0);
     fillOnly({"AdMob rewarded", "AppLovin rewarded"});

@@ -267,6 +267,29 @@ TEST_F(PromoFlowTest, NewerVersionWithFewerAppsDeletesSurplusIconsAndRefetchesTh
     EXPECT_EQ(slot.image->sprite->width, 32 + slot.handler->randomNumberofApps);
 }
 
+// An icon of a newer list that fails to arrive leaves no file, so the next run fetches it
+// again instead of showing the old list's picture under the new app's link.
+TEST_F(PromoFlowTest, IconThatFailsDuringARefreshIsFetchedAgainNextRun) {
+    publish(1, 3, 'a');
+    addSlot(server_.url("/promo.json"));
+    ASSERT_TRUE(settle());
+    auto cache = cacheOf<SelfCrossPromotionHandler>();
+
+    restart();
+    publish(2, 3, 'b');
+    server_.remove("/icons/b-1.png");
+    addSlot(server_.url("/promo.json"));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(log_.contains("error: SelfCrossPromo: Failded to load image"));
+    EXPECT_FALSE(cache.imageExists(1)) << "the old list's icon must not stay under the new list";
+
+    restart();
+    server_.serve("/icons/b-1.png", iconBytes('b', 1), "image/png");
+    addSlot(server_.url("/promo.json"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(readFile(cache.imagePath(1)), iconBytes('b', 1));
+}
+
 TEST_F(PromoFlowTest, ServerDownLeavesTheCacheUntouched) {
     publish(1, 2);
     addSlot(server_.url("/promo.json"));
