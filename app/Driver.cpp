@@ -30,11 +30,23 @@ std::map<std::string, CommandEntry>& commands() {
 constexpr size_t kMaxLogLines = 200000;  // what expectations can look back on
 
 double toNumber(Driver& d, const std::string& s) {
+    double v = 0;
     try {
-        return parseArg<double>(s);
+        v = parseArg<double>(s);
     } catch (const std::invalid_argument& e) {
         d.fail(e.what());
     }
+    if (!std::isfinite(v) || std::abs(v) > 1e9) d.fail("'" + s + "' is not a usable number");
+    return v;
+}
+
+int toCount(Driver& d, const std::string& s) {
+    try {
+        int32_t n = parseArg<int32_t>(s);
+        if (n >= 0) return n;
+    } catch (const std::invalid_argument&) {
+    }
+    d.fail("'" + s + "' is not a frame count");
 }
 
 void need(Driver& d, const std::vector<std::string>& a, size_t lo, size_t hi, const char* usage) {
@@ -85,18 +97,18 @@ void registerBuiltins() {
 
     add("frames", "frames N", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "frames N");
-        d.step(int(toNumber(d, a[0])));
+        d.step(toCount(d, a[0]));
     });
     add("seconds", "seconds S", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "seconds S");
         double until = d.engine().clock().unscaledTime() + toNumber(d, a[0]);
-        while (d.engine().clock().unscaledTime() + 1e-9 < until) d.step();
+        while (!d.quitRequested() && d.engine().clock().unscaledTime() + 1e-9 < until) d.step();
     });
     add("until-scene", "until-scene NAME [TIMEOUT_S]", [](Driver& d, const auto& a) {
         need(d, a, 1, 2, "until-scene NAME [TIMEOUT_S]");
         double timeout = a.size() > 1 ? toNumber(d, a[1]) : 30.0;
         double until = d.engine().clock().unscaledTime() + timeout;
-        while (d.engine().scene().name() != a[0]) {
+        while (!d.quitRequested() && d.engine().scene().name() != a[0]) {
             if (d.engine().clock().unscaledTime() >= until) d.fail("timeout waiting for scene " + a[0]);
             d.step();
         }
@@ -227,7 +239,7 @@ void registerBuiltins() {
         need(d, a, 3, 4, "until D KEY VALUE [TIMEOUT_S]");
         double until = d.engine().clock().unscaledTime() + (a.size() > 3 ? toNumber(d, a[3]) : 30.0);
         Json want = parseValue(a[2]);
-        while (!sameValue(dumpKey(d, d.designate(a[0]), a[1]), want)) {
+        while (!d.quitRequested() && !sameValue(dumpKey(d, d.designate(a[0]), a[1]), want)) {
             if (d.engine().clock().unscaledTime() >= until)
                 d.expectationFailed("timeout waiting for " + a[0] + " " + a[1] + " = " + a[2]);
             d.step();
@@ -281,12 +293,12 @@ Driver::Driver(double frameDt, std::ostream& out) : frameDt_(frameDt), out_(out)
         need(d, a, 1, 2, "wait-log TEXT [TIMEOUT_S]");
         double until = d.engine().clock().unscaledTime() + (a.size() > 1 ? toNumber(d, a[1]) : 30.0);
         size_t at;
-        while ((at = d.findLog(a[0], d.logCursor_)) == std::string::npos) {
+        while ((at = d.findLog(a[0], d.logCursor_)) == std::string::npos && !d.quitRequested()) {
             if (d.engine().clock().unscaledTime() >= until)
                 d.expectationFailed("timeout waiting for a log line with \"" + a[0] + "\"");
             d.step();
         }
-        d.logCursor_ = at + 1;
+        if (at != std::string::npos) d.logCursor_ = at + 1;
     });
     registerDriverCommand("mark", "mark", [](Driver& d, const auto&) { d.logCursor_ = d.logLines_.size(); });
 }

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace sky::app {
@@ -68,9 +69,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.platform = *k;
         } else if (a == "--seed") {
             auto v = value("a number");
-            double d = 0;
-            if (!v || !number(*v, d)) return std::nullopt;
-            o.seed = uint64_t(d);
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long seed = std::strtoull(v->c_str(), &end, 10);
+            if (v->empty() || *end || errno != 0 || (*v)[0] == '-') {
+                error = "--seed: '" + *v + "' is not a whole number of 0 or more";
+                return std::nullopt;
+            }
+            o.seed = seed;
         } else if (a == "--frame-dt") {
             auto v = value("seconds");
             if (!v || !number(*v, o.frameDt)) return std::nullopt;

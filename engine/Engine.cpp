@@ -39,8 +39,9 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     // Components hear their removal while every service is still there.
-    for (auto& r : active_->roots_) retireTree(*r);
-    for (auto& r : kept_.roots_) retireTree(*r);
+    active_->live_ = kept_.live_ = false;
+    for (size_t i = 0; i < active_->roots_.size(); ++i) retireTree(*active_->roots_[i]);
+    for (size_t i = 0; i < kept_.roots_.size(); ++i) retireTree(*kept_.roots_[i]);
     active_->roots_.clear();
     kept_.roots_.clear();
     loads_.clear();
@@ -196,18 +197,20 @@ void Engine::remove(Component& component) {
 }
 
 void Engine::retireTree(Object& o) {
-    for (auto& c : o.components_) {
+    // Snapshots: a removal hook may add components or children; those are retired too.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
         if (c->retired()) continue;
         if (c->live_) {
             c->live_ = false;
-            guard(c.get(), "onDisable", [&] { c->onDisable(); });
+            guard(c, "onDisable", [&] { c->onDisable(); });
         }
-        guard(c.get(), "onRemove", [&] { c->onRemove(); });
-        scheduler_.stopOwnedBy(c.get());
-        scheduler_.cancelTimersOf(c.get());
+        guard(c, "onRemove", [&] { c->onRemove(); });
+        scheduler_.stopOwnedBy(c);
+        scheduler_.cancelTimersOf(c);
         c->retire();
     }
-    for (auto& k : o.children_) retireTree(*k);
+    for (size_t i = 0; i < o.children_.size(); ++i) retireTree(*o.children_[i]);
     o.retire();
 }
 
@@ -264,9 +267,12 @@ void Engine::awakenTree(Object& o) {
 
 void Engine::swapInScene(std::unique_ptr<Scene> scene) {
     std::unique_ptr<Scene> old = std::move(active_);
-    for (auto& r : old->roots_) retireTree(*r);
-    old->roots_.clear();
+    // The new scene is the active one before the old one hears its removal, so whatever a
+    // removal hook makes or looks up belongs to the scene that stays.
     active_ = std::move(scene);
+    old->live_ = false;
+    for (size_t i = 0; i < old->roots_.size(); ++i) retireTree(*old->roots_[i]);
+    old->roots_.clear();
     active_->live_ = true;
     std::vector<Handle<Object>> roots;
     for (auto& r : active_->roots_) roots.emplace_back(r.get());
@@ -302,19 +308,22 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(const std::string& name) {
         load->failed_ = true;
         return load;
     }
+    log::info("Loading scene: " + name);
     loads_.push_back(load);
     return load;
 }
 
 void Engine::advanceLoads() {
     bool swapped = false;
-    for (auto& load : loads_) {
+    // A snapshot: hooks run by a swap may start new loads, which wait for the next frame.
+    std::vector<std::shared_ptr<SceneLoad>> loads = loads_;
+    for (auto& load : loads) {
         if (load->done_) continue;
         if (load->scene_ && load->step_ >= SceneLoad::kSteps) {
             if (swapped) continue;  // one scene change per frame
-            swapInScene(std::move(load->scene_));
             load->done_ = true;
             swapped = true;
+            swapInScene(std::move(load->scene_));
             continue;
         }
         ++load->step_;

@@ -15,7 +15,8 @@ class Clock {
     float unscaledDeltaTime() const { return float(unscaledDelta_); }
     double fixedTime() const { return fixedTime_; }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // NaN and negative scales read as 0 (paused); nothing runs faster than 100 times.
+    void setTimeScale(float scale) { timeScale_ = scale > 0 ? (scale < 100 ? scale : 100) : 0; }
     uint64_t frameCount() const { return frame_; }
     bool inFixedStep() const { return inFixedStep_; }
 

@@ -91,6 +91,8 @@ struct FieldCodec<int32_t> {
     static std::string typeName() { return "int"; }
     static bool read(const Json& j, int32_t& v, ReadContext&, std::string& err) {
         if (!j.is_number_integer()) return (err = "expected a whole number"), false;
+        if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT32_MAX))
+            return (err = "out of the 32-bit range"), false;
         int64_t x = j.get<int64_t>();
         if (x < INT32_MIN || x > INT32_MAX) return (err = "out of the 32-bit range"), false;
         v = int32_t(x);

@@ -4,6 +4,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 namespace {
@@ -19,6 +21,12 @@ Scheduler::~Scheduler() {
 
 RoutineId Scheduler::start(Component* owner, Routine routine) {
     if (!routine) return 0;
+    if (!owner || !owner->object().activeInHierarchy()) {
+        // Hiding an object stops its routines; one started on a hidden object would run unseen.
+        log::warning("A routine cannot start on a hidden object" +
+                     (owner ? " ('" + owner->object().path() + "', " + owner->className() + ")" : std::string()));
+        return 0;
+    }
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
     entry->handle = routine.release();
@@ -26,15 +34,12 @@ RoutineId Scheduler::start(Component* owner, Routine routine) {
     entry->ownerKey = owner;
     Entry& e = *entry;
     routines_.push_back(std::move(entry));
-    resume(e, frame_);
+    resume(e);
     return e.id;
 }
 
-void Scheduler::resume(Entry& e, uint64_t frame) {
-    RoutineId outer = running_;
-    bool outerStop = stopRunning_;
-    running_ = e.id;
-    stopRunning_ = false;
+void Scheduler::resume(Entry& e) {
+    e.resuming = true;
     Component* owner = e.owner.get();
     Routine::HandleType h = e.handle;
     guard_(owner, "routine", [h] {
@@ -42,32 +47,26 @@ void Scheduler::resume(Entry& e, uint64_t frame) {
         h.resume();
         if (auto err = h.promise().error) std::rethrow_exception(err);
     });
-    bool stopped = stopRunning_;
-    running_ = outer;
-    stopRunning_ = outerStop;
+    e.resuming = false;
     // A routine whose step threw ends there, as the step's remaining work does.
-    if (stopped || h.done() || h.promise().error) {
+    if (e.stopRequested || h.done() || h.promise().error) {
         h.destroy();
         e.handle = {};
         e.finished = true;
         return;
     }
-    armWait(e, frame);
+    armWait(e);
 }
 
-void Scheduler::armWait(Entry& e, uint64_t frame) {
+void Scheduler::armWait(Entry& e) {
     const Wait& w = e.handle.promise().wait;
-    e.waitFrame = frame;
+    // Waits count from the frame the step ran in, whichever step of the frame that was, so
+    // nextFrame() always means the next frame.
+    e.waitFrame = clock_.frameCount();
     switch (w.kind) {
-        case WaitKind::GameSeconds:
-            e.waitUntil = clock_.time() + w.amount;
-            break;
-        case WaitKind::RealSeconds:
-            e.waitUntil = clock_.unscaledTime() + w.amount;
-            break;
-        default:
-            e.waitUntil = 0;
-            break;
+        case WaitKind::GameSeconds: e.waitUntil = clock_.time() + w.amount; break;
+        case WaitKind::RealSeconds: e.waitUntil = clock_.unscaledTime() + w.amount; break;
+        default: e.waitUntil = 0; break;
     }
 }
 
@@ -89,8 +88,10 @@ bool Scheduler::ready(const Entry& e, uint64_t frame) const {
 
 void Scheduler::finish(Entry& e) {
     if (e.finished) return;
-    if (e.id == running_) {
-        stopRunning_ = true;  // destroyed once its current step returns
+    if (e.resuming) {
+        // Its step is on the stack (its own, or one that started a routine which stopped
+        // it): the frame goes once that step returns.
+        e.stopRequested = true;
         return;
     }
     if (e.handle) e.handle.destroy();
@@ -115,7 +116,7 @@ void Scheduler::stopOwnedBy(const Component* owner) {
 
 bool Scheduler::running(RoutineId id) const {
     for (auto& e : routines_)
-        if (e->id == id) return !e->finished;
+        if (e->id == id) return !e->finished && !e->stopRequested;
     return false;
 }
 
@@ -141,7 +142,6 @@ void Scheduler::cancelTimersOf(const Component* owner) {
 }
 
 void Scheduler::tick(uint64_t frame) {
-    frame_ = frame;
     double now = clock_.time();
     // Timers first; a timer callback may add timers, so walk by index over the current set.
     size_t timerCount = timers_.size();
@@ -172,7 +172,7 @@ void Scheduler::tick(uint64_t frame) {
             finish(e);
             continue;
         }
-        if (ready(e, frame)) resume(e, frame);
+        if (ready(e, frame)) resume(e);
     }
     std::erase_if(routines_, [](const std::unique_ptr<Entry>& e) { return e->finished; });
 }

@@ -46,6 +46,8 @@ class Scheduler {
         uint64_t waitFrame = 0;  // frame the wait began in
         double waitUntil = 0;    // clock value the timed waits end at
         bool finished = false;
+        bool resuming = false;       // its step is running (perhaps under another's)
+        bool stopRequested = false;  // stopped from inside a step: destroyed when it returns
     };
     struct Timer {
         int id;
@@ -58,8 +60,8 @@ class Scheduler {
         bool cancelled = false;
     };
 
-    void resume(Entry& e, uint64_t frame);
-    void armWait(Entry& e, uint64_t frame);
+    void resume(Entry& e);
+    void armWait(Entry& e);
     bool ready(const Entry& e, uint64_t frame) const;
     void finish(Entry& e);
     Entry* find(RoutineId id);
@@ -70,9 +72,6 @@ class Scheduler {
     std::vector<Timer> timers_;
     RoutineId nextId_ = 1;
     int nextTimer_ = 1;
-    RoutineId running_ = 0;     // the routine being resumed right now
-    bool stopRunning_ = false;  // it was stopped from inside its own step
-    uint64_t frame_ = 0;
 };
 
 }  // namespace sky

@@ -8,7 +8,10 @@ enum class Ease { Linear, ElasticOut, SineInOut, Spring };
 // gives exactly 0 at u = 0 and exactly 1 at u = 1; elastic and spring overshoot between.
 float easeFactor(Ease ease, float u);
 
+// Exactly a at the start and exactly b at the end: a + (b - a) * 1 is not always b in floats.
 inline float easeValue(Ease ease, float a, float b, float u) {
+    if (u <= 0) return a;
+    if (u >= 1) return b;
     return a + (b - a) * easeFactor(ease, u);
 }
 

@@ -53,6 +53,10 @@ TEST(DriverRun, CommandsThatCannotBeCarriedOutExitWith3) {
         {"press LoadingManager.LoadLevel Nowhere\n", "error: no active button is bound to"},
         {"call LoadingManager.LoadLevel\n", "takes 1 argument"},
         {"fly away\n", "error: unknown command 'fly'"},
+        {"frames -1\n", "error: '-1' is not a frame count"},
+        {"frames 1e12\n", "error: '1e12' is not a frame count"},
+        {"seconds nan\n", "error: 'nan' is not a usable number"},
+        {"seconds inf\n", "error: 'inf' is not a usable number"},
     };
     for (auto& c : cases) {
         PlayResult r = play(c.script);

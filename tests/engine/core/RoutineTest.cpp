@@ -35,6 +35,24 @@ class RoutineProbe : public Component {
         co_await waitFor(inner);
         trace->push_back("outer");
     }
+    // Starts a routine whose first step hides this object, stopping the routine that
+    // started it while that one is still on the stack.
+    Routine starter(Object* victim) {
+        trace->push_back("starter before");
+        startRoutine(hider(victim));
+        trace->push_back("starter after");
+        co_await nextFrame();
+        trace->push_back("starter resumed");
+    }
+    Routine hider(Object* victim) {
+        victim->setActive(false);
+        co_return;
+    }
+    int updates = 0;
+    bool startInUpdate = false;
+    void onUpdate() override {
+        if (startInUpdate && updates++ == 0) startRoutine(ticker("u"));
+    }
 };
 
 SKY_DESCRIBE(RoutineProbe) {}
@@ -119,6 +137,30 @@ TEST_F(RoutineTest, WaitingForAnotherRoutine) {
     p.startRoutine(p.outer(inner));
     frames(20);
     EXPECT_EQ(trace, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(RoutineTest, ARoutineStoppedUnderItsOwnStepEndsWhenTheStepReturns) {
+    auto& p = probe();
+    p.startRoutine(p.starter(&p.object()));
+    frames(3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"starter before", "starter after"}));
+}
+
+TEST_F(RoutineTest, NextFrameMeansTheNextFrameWhereverTheRoutineStarted) {
+    auto& p = probe();
+    p.startInUpdate = true;
+    frames(1);  // first frame: started in the update hook, runs to its first wait
+    EXPECT_EQ(trace.size(), 1u);
+    frames(1);
+    EXPECT_EQ(trace.size(), 2u);
+}
+
+TEST_F(RoutineTest, NoRoutineStartsOnAHiddenObject) {
+    auto& p = probe();
+    p.object().setActive(false);
+    EXPECT_EQ(p.startRoutine(p.ticker("t")), 0u);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(log_.contains("warning: A routine cannot start on a hidden object ('Probe', RoutineProbe)"));
 }
 
 TEST_F(RoutineTest, RepeatingTimerFiresAfterDelayThenEveryIntervalWhileShown) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLibrary.h"
 #include "engine/scene_io/SceneLoad.h"
@@ -14,6 +15,36 @@ using namespace sky;
 namespace {
 
 class SceneLoadTest : public skytest::EngineFixture {};
+
+// Starts a load of `next` as soon as its scene is swapped in, and another on removal.
+class LoadOnArrival : public Component {
+    SKY_COMPONENT(LoadOnArrival)
+  public:
+    std::string next;
+    void onEnable() override {
+        if (!next.empty()) engine().loadSceneAsync(next);
+    }
+    void onRemove() override { engine().scene().createObject("made while leaving"); }
+};
+SKY_DESCRIBE(LoadOnArrival) {
+    c.field("next", &LoadOnArrival::next);
+}
+
+TEST_F(SceneLoadTest, ScenesThatLoadOnArrivalAndHooksThatBuildOnLeavingAreSafe) {
+    skytest::TempDir assets;
+    std::filesystem::create_directories(assets.path() / "scenes");
+    std::ofstream(assets.path() / "scenes" / "a.json")
+        << R"({"name": "A", "objects": [{"name": "Go", "components": [{"type": "LoadOnArrival", "next": "B"}]}]})";
+    std::ofstream(assets.path() / "scenes" / "b.json")
+        << R"({"name": "B", "objects": [{"name": "Stay", "components": [{"type": "LoadOnArrival"}]}]})";
+    start({.assetDir = assets.path(), .overrides = {}});
+    engine().loadSceneAsync("A");
+    for (int i = 0; i < 100 && scene().name() != "B"; ++i) frames(1);
+    EXPECT_EQ(scene().name(), "B");
+    frames(2);
+    // What the leaving scene's hook made belongs to the scene that stays.
+    EXPECT_NE(scene().findRoot("made while leaving"), nullptr);
+}
 
 TEST_F(SceneLoadTest, ProgressStopsAtNinetyPercentUntilTheSceneSwapsIn) {
     auto load = engine().loadSceneAsync("Main Menu");
