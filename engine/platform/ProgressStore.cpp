@@ -11,7 +11,9 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -23,13 +25,15 @@ namespace fs = std::filesystem;
 // Marks a SQLite file as ours ("SkyS"), so a foreign database is never mistaken for one.
 constexpr int32_t kApplicationId = 0x536b7953;
 constexpr int kSchemaVersion = 1;
+// Another copy of the game holds the lock only for its own short commit, or while it
+// creates the store; wait that out rather than lose a save.
+constexpr int kBusyTimeoutMs = 2000;
 
 std::string createSchemaSql() {
-    return "BEGIN IMMEDIATE;"
-           "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+    // IF NOT EXISTS: another copy may have created it between our look and our lock.
+    return "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
            "PRAGMA application_id = " +
-           std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
-           ";COMMIT;";
+           std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
 }
 
 std::string inQuotes(std::string_view text) {
@@ -79,15 +83,26 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return SQLITE_OK;
 }
 
+// Another connection is in the way; it will be gone in a moment.
+bool isLockFailure(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Failures that say nothing about the file's contents: the file stays where it is.
 bool isEnvironmentFailure(int rc) {
+    if (isLockFailure(rc)) return true;
     switch (rc & 0xff) {
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_READONLY:
         case SQLITE_IOERR:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
         case SQLITE_NOMEM:
         case SQLITE_FULL:
         case SQLITE_AUTH:
@@ -167,8 +182,28 @@ fs::path asideName(const fs::path& file) {
     for (int n = 1;; ++n) {
         fs::path candidate(n == 1 ? base : base + "-" + std::to_string(n));
         std::error_code ec;
-        if (!fs::exists(candidate, ec) && !fs::exists(withSuffix(candidate, "-wal"), ec)) return candidate;
+        if (!fs::exists(candidate, ec) && !fs::exists(withSuffix(candidate, "-wal"), ec) &&
+            !fs::exists(withSuffix(candidate, "-shm"), ec))
+            return candidate;
     }
+}
+
+struct Marks {
+    int64_t tables = 0;
+    int64_t appId = 0;
+    int64_t version = 0;
+    bool fresh() const { return tables == 0 && appId == 0; }
+};
+
+int readMarks(sqlite3* db, Marks& marks) {
+    int rc = queryInt(db, "SELECT count(*) FROM sqlite_master", marks.tables);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA application_id", marks.appId);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA user_version", marks.version);
+    return rc;
+}
+
+void rollback(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -185,10 +220,22 @@ ProgressStore::ProgressStore(fs::path dataDir)
         case OpenResult::Unavailable:
             runFromMemory(why);
             break;
+        case OpenResult::Busy:
+            waitForLock(why);
+            break;
+        case OpenResult::Newer:
+            keepNewerFile(why);
+            break;
     }
 }
 
 ProgressStore::~ProgressStore() {
+    // Last chance for a save that met a lock: nothing else would ever retry it.
+    if ((db_ || retryOpen_) && (!unsaved_.empty() || erasePending_) && !flush("the values in memory")) {
+        log::error("progress store: closing with " + std::to_string(unsaved_.size()) +
+                   (erasePending_ ? " values and an erase" : " values") + " not saved to " + describe(file_) +
+                   "; they are lost");
+    }
     closeDatabase();
 }
 
@@ -201,51 +248,63 @@ bool ProgressStore::has(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void ProgressStore::write(std::string_view key, int32_t value) {
+bool ProgressStore::write(std::string_view key, int32_t value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         it = values_.emplace(std::string(key), value).first;
-    } else if (it->second == value && db_ && unsaved_.find(key) == unsaved_.end()) {
-        return;  // already on disk; the garage rewrites the same ownership flags every visit
+    } else if (it->second == value && persistent()) {
+        return true;  // already on disk; the garage rewrites the same ownership flags every visit
     } else {
         it->second = value;
     }
-    if (!db_ || !fileStillInPlace()) return;
-
-    if (unsaved_.empty()) {
-        if (saveKey(it->first, value)) return;
-        unsaved_.insert(it->first);
-        reportSaveFailure(inQuotes(key));
-        return;
-    }
+    if (!db_ && !retryOpen_) return false;  // memory only for this run
     unsaved_.insert(it->first);
-    if (savePending()) {
-        log::info("progress store: saving to " + describe(file_) + " works again; " +
-                  std::to_string(unsaved_.size()) + " values caught up");
-        unsaved_.clear();
-        saveFailureReported_ = false;
-    } else {
-        reportSaveFailure(inQuotes(key));
-    }
+    return flush(inQuotes(key));
 }
 
 void ProgressStore::eraseAll() {
     values_.clear();
     unsaved_.clear();
-    if (!db_) return;
-    int rc = sqlite3_step(clear_);
-    sqlite3_reset(clear_);
-    if (rc != SQLITE_DONE) {
-        log::error("progress store: could not erase " + describe(file_) + " (" + errorText(db_, rc) +
-                   "); the old values come back at the next start");
-    }
+    if (!db_ && !retryOpen_) return;
+    erasePending_ = true;
+    flush("the erase of all values");
 }
 
 bool ProgressStore::persistent() const {
-    return db_ != nullptr && unsaved_.empty();
+    return db_ != nullptr && unsaved_.empty() && !erasePending_;
+}
+
+bool ProgressStore::flush(const std::string& what) {
+    if (!db_ && (!retryOpen_ || !reopen())) return false;
+    if (!fileStillInPlace()) return false;
+    std::string why;
+    if (!savePending(why)) {
+        reportSaveFailure(what, why);
+        return false;
+    }
+    if (saveFailureReported_) {
+        log::info("progress store: saving to " + describe(file_) + " works again; " +
+                  std::to_string(unsaved_.size()) + " values caught up");
+    }
+    unsaved_.clear();
+    erasePending_ = false;
+    saveFailureReported_ = false;
+    return true;
 }
 
 ProgressStore::OpenResult ProgressStore::open(std::string& why) {
+    // SQLite answers "locked" without waiting where waiting could deadlock (two copies both
+    // switching a new store to WAL); start over until the busy timeout is used up.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        OpenResult result = openOnce(why);
+        if (result != OpenResult::Busy || std::chrono::steady_clock::now() >= giveUp) return result;
+        closeDatabase();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+ProgressStore::OpenResult ProgressStore::openOnce(std::string& why) {
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
     if (ec) {
@@ -267,8 +326,7 @@ ProgressStore::OpenResult ProgressStore::open(std::string& why) {
     // Until the file proves to be ours, closing it must not fold its log into it or delete
     // the log: both are moved aside untouched.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // A second copy of the game may hold the lock for a moment; never stall a frame for long.
-    sqlite3_busy_timeout(db_, 200);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         why = "the file is read-only";
         return OpenResult::Unavailable;
@@ -286,22 +344,15 @@ ProgressStore::OpenResult ProgressStore::open(std::string& why) {
 ProgressStore::OpenResult ProgressStore::checkSchema(std::string& why) {
     auto fail = [&](int rc) {
         why = errorText(db_, rc);
+        if (isLockFailure(rc)) return OpenResult::Busy;
         return isEnvironmentFailure(rc) ? OpenResult::Unavailable : OpenResult::Unreadable;
     };
-    int64_t tables = 0, appId = 0, version = 0;
-    int rc = queryInt(db_, "SELECT count(*) FROM sqlite_master", tables);
-    if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA application_id", appId);
-    if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
+    Marks marks;
+    int rc = readMarks(db_, marks);
     if (rc != SQLITE_OK) return fail(rc);
-
-    const bool fresh = tables == 0 && appId == 0;
-    if (!fresh && appId != kApplicationId) {
-        why = "it is a database of another program";
-        return OpenResult::Unreadable;
-    }
-    if (!fresh && version != kSchemaVersion) {
-        why = "unknown store version " + std::to_string(version);
-        return OpenResult::Unreadable;
+    if (!marks.fresh()) {
+        OpenResult verdict = judgeMarks(marks.appId, marks.version, why);
+        if (verdict != OpenResult::Ok) return verdict;
     }
 
     // WAL: a commit is one append to the log, which survives a killed process without an
@@ -314,19 +365,52 @@ ProgressStore::OpenResult ProgressStore::checkSchema(std::string& why) {
     rc = sqlite3_exec(db_, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr,
                       nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    return marks.fresh() ? createSchema(why) : OpenResult::Ok;
+}
 
-    if (fresh) {
-        rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            OpenResult result = fail(rc);
-            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return result;
-        }
+ProgressStore::OpenResult ProgressStore::judgeMarks(int64_t appId, int64_t version, std::string& why) {
+    if (appId != kApplicationId) {
+        why = "it is a database of another program";
+        return OpenResult::Unreadable;
+    }
+    if (version > kSchemaVersion) {
+        why = "store version " + std::to_string(version) + ", this game knows " +
+              std::to_string(kSchemaVersion);
+        return OpenResult::Newer;
+    }
+    if (version != kSchemaVersion) {
+        why = "unknown store version " + std::to_string(version);
+        return OpenResult::Unreadable;
     }
     return OpenResult::Ok;
 }
 
+ProgressStore::OpenResult ProgressStore::createSchema(std::string& why) {
+    // Nothing that goes wrong here says the file is bad: at worst another copy of the game
+    // is creating the same store right now, so the file is never moved aside for it.
+    auto fail = [&](int rc) {
+        why = errorText(db_, rc);
+        rollback(db_);
+        return isLockFailure(rc) ? OpenResult::Busy : OpenResult::Unavailable;
+    };
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    // Look again under the write lock: another copy may have created it since.
+    Marks marks;
+    rc = readMarks(db_, marks);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!marks.fresh()) {
+        rollback(db_);
+        return judgeMarks(marks.appId, marks.version, why);
+    }
+    rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    return OpenResult::Ok;
+}
+
 ProgressStore::OpenResult ProgressStore::load(std::string& why) {
+    std::map<std::string, int32_t, std::less<>> disk;
     Statement rows(db_, "SELECT key, value FROM progress");
     int rc = rows.prepared();
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
@@ -351,10 +435,18 @@ ProgressStore::OpenResult ProgressStore::load(std::string& why) {
                          std::to_string(value) + " is outside the 32-bit range");
             continue;
         }
-        values_[std::move(key)] = static_cast<int32_t>(value);
+        disk[std::move(key)] = static_cast<int32_t>(value);
     }
+    // What this run changed and could not save yet wins over the file (a reopen after a
+    // lock or a removed file); an erase not yet saved hides everything that was there.
+    if (erasePending_) disk.clear();
+    for (const std::string& key : unsaved_) {
+        if (auto it = values_.find(key); it != values_.end()) disk[key] = it->second;
+    }
+    values_ = std::move(disk);
     if (rc == SQLITE_DONE) return OpenResult::Ok;
     why = errorText(db_, rc);
+    if (isLockFailure(rc)) return OpenResult::Busy;
     return isEnvironmentFailure(rc) ? OpenResult::Unavailable : OpenResult::Unreadable;
 }
 
@@ -382,17 +474,29 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why) {
     closeDatabase();
     const std::string problem = describe(file_) + " cannot be read as a progress store (" + why + ")";
     const fs::path aside = asideName(file_);
+    // The companions go first and the store last: a stale log left beside a fresh store
+    // would be replayed into it. Whatever cannot move puts the rest back and no fresh
+    // store is started.
+    std::vector<std::pair<fs::path, fs::path>> moved;
     std::error_code ec;
-    fs::rename(file_, aside, ec);
-    // A stale log left behind would be replayed into the fresh store, so it goes too.
-    for (const char* companion : {"-wal", "-shm"}) {
-        std::error_code companionEc;
-        const fs::path from = withSuffix(file_, companion);
-        if (!ec && fs::exists(from, companionEc)) fs::rename(from, withSuffix(aside, companion), ec);
+    for (const char* suffix : {"-wal", "-shm", ""}) {
+        const fs::path from = withSuffix(file_, suffix);
+        std::error_code existsEc;
+        if (*suffix && !fs::exists(fs::symlink_status(from, existsEc))) continue;
+        fs::rename(from, withSuffix(aside, suffix), ec);
+        if (ec) break;
+        moved.emplace_back(from, withSuffix(aside, suffix));
     }
     if (ec) {
-        log::error("progress store: " + problem + " and could not be moved aside (" + ec.message() +
-                   "); progress is kept in memory only for this run");
+        bool restored = true;
+        for (const auto& [from, to] : moved) {
+            std::error_code backEc;
+            fs::rename(to, from, backEc);
+            restored = restored && !backEc;
+        }
+        log::error("progress store: " + problem + " and could not be moved aside (" + ec.message() + ")" +
+                   (restored ? "" : "; part of it is left at " + describe(aside)) +
+                   "; progress is kept in memory only for this run");
         return;
     }
 
@@ -420,26 +524,62 @@ void ProgressStore::runFromMemory(const std::string& why) {
     closeDatabase();
     log::warning("progress store: cannot save progress in " + describe(dataDir_) + " (" + why +
                  "); progress is kept in memory only for this run");
-    loadReadOnly();
+    loadReadOnly(false);
 }
 
-void ProgressStore::loadReadOnly() {
+void ProgressStore::waitForLock(const std::string& why) {
+    closeDatabase();
+    retryOpen_ = true;
+    log::warning("progress store: " + describe(file_) + " is locked by another program (" + why +
+                 "); progress is kept in memory until it is free, tried again at every save");
+    loadReadOnly(false);
+}
+
+void ProgressStore::keepNewerFile(const std::string& why) {
+    closeDatabase();
+    const bool loaded = loadReadOnly(true);
+    log::warning("progress store: " + describe(file_) + " was saved by a newer version of the game (" + why +
+                 "); leaving it untouched, " +
+                 (loaded ? "its values are read but progress is kept in memory only for this run"
+                         : "its values cannot be read by this version; progress starts from zero and is "
+                           "kept in memory only for this run"));
+}
+
+bool ProgressStore::loadReadOnly(bool acceptNewer) {
     // Whatever an earlier run saved is still worth showing, even if nothing new can be saved.
     std::error_code ec;
-    if (!fs::is_regular_file(file_, ec)) return;
+    if (!fs::is_regular_file(file_, ec)) return false;
     // A plain read-only open needs to create the -shm beside the file; where the folder is
     // locked, read the file as it stands (a clean exit left everything in it).
     for (const std::string& name : {file_.string(), immutableUri(file_)}) {
         int flags = SQLITE_OPEN_READONLY | (name.starts_with("file:") ? SQLITE_OPEN_URI : 0);
         std::string ignored;
-        int64_t appId = 0, version = 0;
+        Marks marks;
         bool loaded = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) == SQLITE_OK &&
-                      queryInt(db_, "PRAGMA application_id", appId) == SQLITE_OK &&
-                      queryInt(db_, "PRAGMA user_version", version) == SQLITE_OK && appId == kApplicationId &&
-                      version == kSchemaVersion && load(ignored) == OpenResult::Ok;
+                      readMarks(db_, marks) == SQLITE_OK && marks.appId == kApplicationId &&
+                      (marks.version == kSchemaVersion || (acceptNewer && marks.version > kSchemaVersion)) &&
+                      load(ignored) == OpenResult::Ok;
         closeDatabase();
-        if (loaded) return;
+        if (loaded) return true;
     }
+    return false;
+}
+
+bool ProgressStore::reopen() {
+    std::string why;
+    OpenResult result = open(why);
+    if (result == OpenResult::Ok) {
+        retryOpen_ = false;
+        log::info("progress store: " + describe(file_) + " is free again; saving resumes");
+        return true;
+    }
+    closeDatabase();
+    if (result == OpenResult::Busy) return false;  // still locked: the next save tries again
+    // Never moved aside or written while running: another copy may be using it.
+    retryOpen_ = false;
+    log::warning("progress store: cannot save progress in " + describe(dataDir_) + " (" + why +
+                 "); progress is kept in memory only for this run");
+    return false;
 }
 
 bool ProgressStore::saveKey(const std::string& key, int32_t value) {
@@ -451,19 +591,23 @@ bool ProgressStore::saveKey(const std::string& key, int32_t value) {
     return rc == SQLITE_DONE;
 }
 
-bool ProgressStore::savePending() {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    bool ok = true;
-    for (const std::string& key : unsaved_) {
-        auto it = values_.find(key);
-        if (it != values_.end() && !saveKey(it->first, it->second)) {
-            ok = false;
-            break;
-        }
+bool ProgressStore::savePending(std::string& why) {
+    // One transaction: a pending erase and the values written after it land together.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && erasePending_) {
+        rc = sqlite3_step(clear_);
+        sqlite3_reset(clear_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
+        auto it = values_.find(*key);
+        if (it != values_.end() && !saveKey(it->first, it->second)) rc = sqlite3_errcode(db_);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    why = errorText(db_, rc);
+    rollback(db_);
+    return false;
 }
 
 void ProgressStore::rememberFileIdentity() {
@@ -489,30 +633,28 @@ bool ProgressStore::fileStillInPlace() {
 
     // Removed under us (a cleanup tool, a user): memory holds everything, so write it all back.
     closeDatabase();
+    for (const auto& entry : values_) unsaved_.insert(entry.first);
     std::string why;
-    if (open(why) != OpenResult::Ok) {
+    OpenResult result = open(why);
+    if (result != OpenResult::Ok) {
         closeDatabase();
+        retryOpen_ = result == OpenResult::Busy;
         log::error("progress store: " + describe(file_) +
-                   " was removed while the game was running and cannot be created again (" + why +
-                   "); progress is kept in memory only for this run");
+                   " was removed while the game was running and cannot be created again (" + why + ")" +
+                   (retryOpen_ ? "; progress is kept in memory until it can, tried again at every save"
+                               : "; progress is kept in memory only for this run"));
         return false;
     }
-    for (const auto& entry : values_) unsaved_.insert(entry.first);
-    if (savePending()) {
-        unsaved_.clear();
-        log::error("progress store: " + describe(file_) + " was removed while the game was running; wrote " +
-                   std::to_string(values_.size()) + " values back from memory");
-    } else {
-        reportSaveFailure("the values in memory");
-    }
-    return false;
+    log::error("progress store: " + describe(file_) + " was removed while the game was running; writing " +
+               std::to_string(values_.size()) + " values back from memory");
+    return true;
 }
 
-void ProgressStore::reportSaveFailure(const std::string& what) {
+void ProgressStore::reportSaveFailure(const std::string& what, const std::string& why) {
     if (saveFailureReported_) return;
     saveFailureReported_ = true;
-    log::error("progress store: could not save " + what + " to " + describe(file_) + " (" +
-               sqlite3_errmsg(db_) + "); keeping it in memory");
+    log::error("progress store: could not save " + what + " to " + describe(file_) + " (" + why +
+               "); keeping it in memory and trying again at the next save");
 }
 
 }  // namespace sky

@@ -4,7 +4,9 @@
 // committed before it returns, so a killed process keeps all it wrote.
 //
 // A file that is not our store is moved aside (never deleted) and a fresh one started;
-// a folder we cannot write to leaves the store running from memory for this run.
+// a folder we cannot write to leaves the store running from memory for this run. A file
+// from a newer version of the game is read but never touched. A store another copy of the
+// game has locked is opened again at the next save.
 // Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +32,11 @@ class ProgressStore {
     // The stored value, or fallback when the key was never written.
     int32_t read(std::string_view key, int32_t fallback = 0) const;
     bool has(std::string_view key) const;
-    // Takes effect for every later read at once; on disk before it returns.
-    void write(std::string_view key, int32_t value);
+    // Takes effect for every later read at once; on disk before it returns when it returns
+    // true. A value that could not be saved is tried again at every later write and at
+    // close.
+    bool write(std::string_view key, int32_t value);
+    // Same rules as write().
     void eraseAll();
 
     // False when running from memory only, or while some value could not be saved.
@@ -39,19 +44,28 @@ class ProgressStore {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    enum class OpenResult { Ok, Unreadable, Unavailable };
+    // Busy: locked by another copy, worth another try. Newer: a later version's store,
+    // never written or moved.
+    enum class OpenResult { Ok, Unreadable, Unavailable, Busy, Newer };
 
     OpenResult open(std::string& why);
+    OpenResult openOnce(std::string& why);
     OpenResult checkSchema(std::string& why);
+    OpenResult createSchema(std::string& why);
+    static OpenResult judgeMarks(int64_t appId, int64_t version, std::string& why);
     OpenResult load(std::string& why);
     bool prepareStatements(std::string& why);
     void closeDatabase();
     void moveAsideAndStartFresh(const std::string& why);
     void runFromMemory(const std::string& why);
-    void loadReadOnly();
+    void waitForLock(const std::string& why);
+    void keepNewerFile(const std::string& why);
+    bool loadReadOnly(bool acceptNewer);
+    bool reopen();
+    bool flush(const std::string& what);
     bool saveKey(const std::string& key, int32_t value);
-    bool savePending();
-    void reportSaveFailure(const std::string& what);
+    bool savePending(std::string& why);
+    void reportSaveFailure(const std::string& what, const std::string& why);
     void rememberFileIdentity();
     bool fileStillInPlace();
 
@@ -59,8 +73,12 @@ class ProgressStore {
     std::filesystem::path file_;
     std::map<std::string, int32_t, std::less<>> values_;
     // Keys whose latest value is only in memory because a save failed; retried on the
-    // next write so a disk that frees up again gets the whole picture.
+    // next write and at close so a disk that frees up again gets the whole picture.
     std::set<std::string, std::less<>> unsaved_;
+    // eraseAll() has not reached the disk yet; done first when the pending keys are saved.
+    bool erasePending_ = false;
+    // Open failed on a lock: opened again at the next save instead of staying in memory.
+    bool retryOpen_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -105,8 +106,11 @@ bool RemoteSettings::writeCache(const Values& values) {
     const std::string text = doc.dump(2) + "\n";
 
     // Written beside the cache and renamed over it, so a crash leaves the old file or the
-    // new one, never half of either.
-    const fs::path temp = fs::path(cacheFile_.string() + ".tmp");
+    // new one, never half of either. The name is this process's own: a second copy of the
+    // game writing at the same moment must not write into the same temp file.
+    static std::atomic<unsigned> counter{0};
+    const fs::path temp = fs::path(cacheFile_.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter++));
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
     std::string why;

@@ -1,21 +1,27 @@
 #include "engine/platform/ProgressStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,6 +109,31 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
         if (name.rfind("progress.db.corrupt-", 0) == 0) out.push_back(entry.path());
     }
     return out;
+}
+
+// Another copy of the game (or a tool) with its own connection to the store.
+class OtherCopy {
+  public:
+    explicit OtherCopy(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+    ~OtherCopy() { sqlite3_close(db_); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    int run(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+int32_t rawValue(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+    int32_t value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
 }
 
 // Runs body in a child process that ends without destructors (or is killed by the body);
@@ -294,19 +325,90 @@ const UnreadableCase kUnreadableCases[] = {
                 "VALUES('TotalEarning', 5);");
      },
      "another program"},
-    {"NewerStoreVersion",
-     [](const fs::path& file) {
-         {
-             ProgressStore store(file.parent_path());
-             store.write("TotalEarning", 5);
-         }
-         runSql(file, "PRAGMA user_version = 9;");
-     },
-     "version 9"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgressStoreUnreadableTest, testing::ValuesIn(kUnreadableCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After a downgrade the newer game's file must come back intact when it is installed again.
+TEST(ProgressStoreTest, NewerVersionsFileIsReadWhereItCanBeButNeverTouched) {
+    struct Case {
+        const char* name;
+        const char* sql;  // turns our store into a newer version's
+        int32_t earning;  // what this version can still read
+    };
+    const Case cases[] = {
+        {"SameTable", "PRAGMA user_version = 9;", 5},
+        {"ChangedTable", "ALTER TABLE progress RENAME TO progress_v2; PRAGMA user_version = 2;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        ProgressStore(dir.path()).write("TotalEarning", 5);
+        runSql(file, c.sql);
+        const std::string original = readFile(file);
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            ASSERT_EQ(log.size(), 1u);
+            ASSERT_EQ(log.at(log::Level::Warning).size(), 1u);
+            EXPECT_NE(log.at(log::Level::Warning)[0].find("newer version"), std::string::npos);
+            EXPECT_FALSE(store.persistent());
+            EXPECT_EQ(store.read("TotalEarning"), c.earning);
+            EXPECT_FALSE(store.write("TotalEarning", 6));
+            EXPECT_EQ(store.read("TotalEarning"), 6);
+            store.eraseAll();
+        }
+        EXPECT_EQ(readFile(file), original);
+        EXPECT_TRUE(asideFiles(dir.path()).empty());
+    }
+}
+
+// Clears the immutable flag it set, or TempDir could not clean up.
+class ImmutableFile {
+  public:
+    explicit ImmutableFile(const fs::path& path) : path_(path) { set_ = setFlag(true); }
+    ~ImmutableFile() {
+        if (set_) setFlag(false);
+    }
+    bool set() const { return set_; }
+
+  private:
+    bool setFlag(bool on) {
+        int fd = ::open(path_.c_str(), O_RDONLY);
+        int flags = 0;
+        bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) ::close(fd);
+        return ok;
+    }
+    fs::path path_;
+    bool set_ = false;
+};
+
+TEST(ProgressStoreTest, StoreWhoseLogCannotMoveStaysTogetherWithIt) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    writeFile(file, std::string(4096, '\x5a'));
+    writeFile(file.string() + "-wal", "stale log bytes");
+    ImmutableFile pinned(file.string() + "-wal");
+    if (!pinned.set()) GTEST_SKIP() << "cannot pin a file in place here";
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.at(log::Level::Error).size(), 1u);
+        EXPECT_NE(log.at(log::Level::Error)[0].find("could not be moved aside"), std::string::npos);
+        EXPECT_FALSE(store.persistent());
+        store.write("TotalEarning", 3);
+        EXPECT_EQ(store.read("TotalEarning"), 3);
+    }
+    // No fresh store was started beside the stale log, and the damaged one was not split up.
+    EXPECT_EQ(readFile(file), std::string(4096, '\x5a'));
+    EXPECT_EQ(readFile(file.string() + "-wal"), "stale log bytes");
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+}
 
 TEST(ProgressStoreTest, BadRowsAreSkippedWithAWarningAndTheRestIsKept) {
     struct BadRow {
@@ -442,6 +544,107 @@ TEST(ProgressStoreTest, RemovedFileIsWrittenBackFromMemory) {
     EXPECT_EQ(store.read("TotalEarning"), 11);
     EXPECT_EQ(store.read("Tutorial"), 1);
     EXPECT_EQ(store.read("Sound"), 1);
+}
+
+// A user backs the store up by moving it away while the game runs: erasing must not reach it.
+TEST(ProgressStoreTest, EraseAllLeavesAStoreMovedAwayAlone) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    {
+        ProgressStore store(dir.path());
+        store.write("TotalEarning", 10);
+        fs::rename(file, dir.path() / "backup.db");
+        fs::rename(file.string() + "-wal", dir.path() / "backup.db-wal");
+        LogCapture log;
+        store.eraseAll();
+        EXPECT_FALSE(store.has("TotalEarning"));
+        EXPECT_EQ(log.at(log::Level::Error).size(), 1u);
+        EXPECT_TRUE(store.persistent());
+    }
+    EXPECT_EQ(rawValue(dir.path() / "backup.db", "TotalEarning"), 10);
+    EXPECT_FALSE(ProgressStore(dir.path()).has("TotalEarning"));
+}
+
+// Two copies of the game started on a new data folder: the other one creates the store
+// while this one is between looking at the empty file and creating it.
+TEST(ProgressStoreTest, SecondCopyCreatingTheStoreAtTheSameTimeDoesNoHarm) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    OtherCopy other(file);
+    ASSERT_EQ(other.run("BEGIN IMMEDIATE"), SQLITE_OK);
+    std::thread creator([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other.run(
+            "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+            "PRAGMA application_id = 1399552339; PRAGMA user_version = 1; COMMIT;"
+            "INSERT INTO progress VALUES('Coins', 500);");
+    });
+    LogCapture log;
+    {
+        ProgressStore store(dir.path());
+        creator.join();
+        EXPECT_TRUE(store.persistent());
+        EXPECT_TRUE(store.write("Tutorial", 1));
+    }
+    EXPECT_EQ(log.size(), 0u);
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("Coins"), 500);
+    EXPECT_EQ(store.read("Tutorial"), 1);
+}
+
+TEST(ProgressStoreTest, StoreLockedAtStartIsOpenedAtTheNextSave) {
+    TempDir dir;
+    auto other = std::make_unique<OtherCopy>(dir.path() / "progress.db");
+    ASSERT_EQ(other->run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    LogCapture log;
+    {
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.at(log::Level::Warning).size(), 1u);
+        EXPECT_NE(log.at(log::Level::Warning)[0].find("locked"), std::string::npos);
+        EXPECT_FALSE(store.persistent());
+        other.reset();
+        EXPECT_TRUE(store.write("Tutorial", 1));
+        EXPECT_TRUE(store.persistent());
+    }
+    EXPECT_TRUE(log.at(log::Level::Error).empty());
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+    EXPECT_EQ(ProgressStore(dir.path()).read("Tutorial"), 1);
+}
+
+// The last save of a session meets another copy's lock: closing the store saves it.
+TEST(ProgressStoreTest, SaveThatMetALockIsMadeAtClose) {
+    struct Case {
+        const char* name;
+        std::function<bool(ProgressStore&)> change;
+        int32_t level;  // read after a restart
+    };
+    const Case cases[] = {
+        {"Write", [](ProgressStore& s) { return s.write("Level", 7); }, 7},
+        {"EraseAll",
+         [](ProgressStore& s) {
+             s.eraseAll();
+             return s.persistent();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ProgressStore(dir.path()).write("Level", 1);
+        OtherCopy other(dir.path() / "progress.db");
+        ASSERT_EQ(other.run("BEGIN IMMEDIATE"), SQLITE_OK);
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            EXPECT_FALSE(c.change(store));
+            EXPECT_FALSE(store.persistent());
+            EXPECT_EQ(store.read("Level"), c.level);
+            EXPECT_EQ(log.at(log::Level::Error).size(), 1u);
+            ASSERT_EQ(other.run("COMMIT"), SQLITE_OK);
+        }
+        EXPECT_EQ(ProgressStore(dir.path()).read("Level"), c.level);
+    }
 }
 
 TEST(ProgressStoreTest, FullDiskKeepsValuesInMemoryAndCatchesUpLater) {

@@ -39,9 +39,20 @@ class RemoteSettingsTest : public testing::Test {
 
     fs::path cache() const { return dir_ / "remote-settings.json"; }
     void writeCache(const std::string& text) const { std::ofstream(cache(), std::ios::binary) << text; }
-    std::string readCache() const {
-        std::ifstream in(cache(), std::ios::binary);
+    std::string readCache() const { return readFile(cache()); }
+    static std::string readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Temp files the cache writes left behind in the folder.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "remote-settings.json" && name.starts_with("remote-settings.json"))
+                out.push_back(name);
+        }
+        return out;
     }
 
     fs::path dir_;
@@ -124,7 +135,20 @@ TEST_F(RemoteSettingsTest, FetchedDocumentReplacesTheCache) {
 
     RemoteSettings reread(dir_);
     EXPECT_FALSE(reread.readBool("AdsStatus", true));
-    EXPECT_FALSE(fs::exists(dir_ / "remote-settings.json.tmp"));
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A second copy of the game in the middle of its own cache update.
+TEST_F(RemoteSettingsTest, CacheWriteLeavesAnotherCopysTempFileAlone) {
+    const fs::path theirs = dir_ / "remote-settings.json.tmp";
+    std::ofstream(theirs, std::ios::binary) << R"({"AdsStatus": tr)";
+    RemoteSettings settings(dir_);
+    ASSERT_TRUE(settings.storeFetched(R"({"AdsStatus": false})"));
+    ASSERT_TRUE(settings.storeFetched(R"({"AdsStatus": true})"));
+    EXPECT_EQ(readFile(theirs), R"({"AdsStatus": tr)");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"remote-settings.json.tmp"});
+    EXPECT_TRUE(RemoteSettings(dir_).readBool("AdsStatus", false));
     EXPECT_TRUE(errors_.empty());
 }
 
