@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -54,13 +55,19 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const Vec3& scale) co
         coords.push_back(v.y * scale.y);
         coords.push_back(v.z * scale.z);
     }
-    size_t skipped = 0;
+    size_t skipped = 0, broken = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        bool ok = true;
-        for (size_t k = 0; k < 3; ++k)
-            if (indices[i + k] < 0 || size_t(indices[i + k]) >= vertices.size()) ok = false;
-        if (!ok) {
-            ++skipped;
+        bool ok = true, numbers = true;
+        for (size_t k = 0; k < 3; ++k) {
+            if (indices[i + k] < 0 || size_t(indices[i + k]) >= vertices.size()) {
+                ok = false;
+                continue;
+            }
+            for (size_t d = 0; d < 3; ++d)
+                numbers = numbers && std::isfinite(coords[size_t(indices[i + k]) * 3 + d]);
+        }
+        if (!ok || !numbers) {
+            ++(ok ? broken : skipped);
             continue;
         }
         for (size_t k = 0; k < 3; ++k) tris.push_back(indices[i + k]);
@@ -69,6 +76,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const Vec3& scale) co
         log::warning("MeshCollider on '" + object().path() + "': " + std::to_string(skipped) +
                      " triangle(s) with indices outside the " + std::to_string(vertices.size()) +
                      " vertices and " + std::to_string(indices.size() % 3) + " stray index(es) left out");
+    if (broken)
+        log::warning("MeshCollider on '" + object().path() + "': " + std::to_string(broken) +
+                     " triangle(s) with corners that are not numbers left out");
     if (tris.empty()) {
         log::error("MeshCollider on '" + object().path() +
                    "' has no usable triangles; it collides with nothing");

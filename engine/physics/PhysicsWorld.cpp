@@ -70,6 +70,17 @@ Quat fromBt(const btQuaternion& q) {
 Vec3 absolute(const Vec3& v) {
     return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// A kinematic body moved faster than this between two steps was put there by hand (a
+// respawn, the driver's teleport): it arrives without the velocity the jump would imply.
+constexpr float kTeleportSpeed = 200.0f;  // m/s, well above anything that drives
+constexpr float kTeleportSpin = 50.0f;    // rad/s
 
 struct Pose {
     Vec3 pos{};
@@ -77,6 +88,7 @@ struct Pose {
     Vec3 scale{1, 1, 1};
     bool operator==(const Pose&) const = default;
     bool samePlace(const Pose& o) const { return pos == o.pos && rot == o.rot; }
+    bool finite() const { return sky::finite(pos) && sky::finite(rot) && sky::finite(scale); }
 };
 
 btTransform toBt(const Pose& p) {
@@ -94,21 +106,41 @@ struct Poses {
     uint64_t chain = 0;
 };
 
+// A pair is two colliders under their owners: a collider that moves to another body (or
+// becomes static) leaves its pairs under the old owner and enters under the new one.
 struct Pair {
-    uint64_t a = 0, b = 0;  // collider serials, a < b
+    uint64_t a = 0, b = 0;       // collider serials, a < b
+    int ownerA = 0, ownerB = 0;  // body ids, 0: static
     Handle<Collider> ca, cb;
+    Handle<Object> ba, bb;  // the owners' objects, which hear the events too
     bool trigger = false;
     btScalar distance = 0;
     Vec3 point{};
     Vec3 normal{};  // from b towards a
 
-    bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator<(const Pair& o) const {
+        if (a != o.a) return a < o.a;
+        if (b != o.b) return b < o.b;
+        return ownerA != o.ownerA ? ownerA < o.ownerA : ownerB < o.ownerB;
+    }
 };
 
 struct Event {
     ContactEvent kind;
     Handle<Collider> a, b;
+    Handle<Object> ba, bb;
     Vec3 point, normal;
+};
+
+// Wakes the sleeping dynamic bodies whose bounds meet a box. A sleeping body and a static
+// (statics always sleep) get no narrowphase, so whatever appears, moves or vanishes around
+// a resting body must wake it to be noticed.
+struct WakeCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+        return true;
+    }
 };
 
 Collider* colliderOf(const btCollisionObject* o, int childIndex) {
@@ -157,6 +189,7 @@ struct PhysicsWorld::Impl {
         bool built = false;        // has its Bullet presence
         bool trigger = false;      // as built
         bool warnedStatic = false;
+        bool warnedBad = false;  // a size or pose that is not a number
         int group = 0;
         int childIndex = -1;
         size_t denseIndex = 0;
@@ -180,7 +213,8 @@ struct PhysicsWorld::Impl {
         // as given to Bullet
         bool kinematic = false, gravity = true, freeze = false;
         float mass = 1, drag = 0, angularDrag = 0;
-        float badMass = 1;  // the last non-positive mass warned about
+        float badMass = 1;       // the last non-positive mass warned about
+        bool warnedBad = false;  // a pose, velocity, push or drag that is not a number
         Pose pose;
         Vec3 velocity{}, angular{};
     };
@@ -215,8 +249,12 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderSlot*> dense;                             // the same, for the per-step walk
     std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;         // by body serial
     std::set<uint64_t> pending;                                   // colliders to place
-    bool ownersChanged = false;                                   // a body came: every collider looks again
-    std::vector<Pair> pairs;                                      // touching after the last step, sorted
+    // Colliders left out for now (their body is switched off, a mesh under a body, a size
+    // that is not a number): they look again every step, since their owner may go away or
+    // their chain change without any hook telling the world.
+    std::set<uint64_t> waiting;
+    bool ownersChanged = false;  // a body came: every collider looks again
+    std::vector<Pair> pairs;     // touching after the last step, sorted
     std::vector<const Object*> chainBuf;
     int nextBodyId = 1;
 
@@ -277,6 +315,13 @@ struct PhysicsWorld::Impl {
         std::erase_if(pairs, [&](const Pair& p) { return p.a == serial || p.b == serial; });
     }
 
+    void wakeAround(const btCollisionObject& o) {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        WakeCallback cb;
+        broadphase.aabbTest(lo, hi, cb);
+    }
+
     // ---- registration
 
     void attach(Collider& c) {
@@ -298,6 +343,7 @@ struct PhysicsWorld::Impl {
         teardown(*it->second);
         dropPairs(c.serial());
         pending.erase(c.serial());
+        waiting.erase(c.serial());
         size_t i = it->second->denseIndex;
         dense[i] = dense.back();
         dense[i]->denseIndex = i;
@@ -324,14 +370,15 @@ struct PhysicsWorld::Impl {
         bs.rb.reset();
         bs.compound.reset();
         // Its colliders go out with it. They look for their place again at the next step: they
-        // wait while the body is only switched off; once it is removed, they go to the next
-        // body further up, or become static.
+        // wait while the body is only switched off (their pairs end silently, as if they were
+        // switched off themselves); once it is removed, they go to the next body further up,
+        // or become static, and their pairs are compared as usual: what they no longer touch
+        // ends with an exit.
         for (auto* list : {&bs.solids, &bs.triggers})
             for (ColliderSlot* s : *list) {
                 s->body = nullptr;
                 s->childIndex = -1;
                 teardown(*s);
-                dropPairs(s->collider->serial());
                 pending.insert(s->collider->serial());
             }
         bodies.erase(it);
@@ -344,6 +391,7 @@ struct PhysicsWorld::Impl {
 
     void teardown(ColliderSlot& s) {
         if (s.object) {
+            if (!s.body) wakeAround(*s.object);  // what rested on it falls
             world.removeCollisionObject(s.object.get());
             s.object.reset();
         }
@@ -383,7 +431,26 @@ struct PhysicsWorld::Impl {
         o->setUserIndex2(bodyId);
         s.group = group;
         world.addCollisionObject(o.get(), group, maskFor(group));
+        if (group != kBodyTrigger) wakeAround(*o);
         s.object = std::move(o);
+    }
+
+    // Sizes and poses that are not numbers never reach Bullet: the collider stays out (one
+    // warning) until they are numbers again.
+    bool usable(ColliderSlot& s, const Poses& p) {
+        Collider& c = *s.collider;
+        std::array<float, 4> key = c.shapeKey();
+        bool ok = p.world.finite() && finite(c.center) &&
+                  std::all_of(key.begin(), key.end(), [](float v) { return std::isfinite(v); });
+        if (ok) {
+            s.warnedBad = false;
+            return true;
+        }
+        if (!s.warnedBad)
+            log::warning(c.className() + " on '" + c.object().path() +
+                         "': its size or position is not a number; left out until it is");
+        s.warnedBad = true;
+        return false;
     }
 
     // Finds the collider's owner and gives it its Bullet presence (or checks it still has the right one).
@@ -395,8 +462,13 @@ struct PhysicsWorld::Impl {
             posesOf(c.object(), nullptr).chain == s.chain)
             return;
         if (s.built) teardown(s);
+        waiting.erase(c.serial());
+        auto leaveOut = [&] {
+            dropPairs(c.serial());
+            waiting.insert(c.serial());
+        };
         if (ownerBody && !b) {
-            dropPairs(c.serial());  // its body is switched off: out of the world until it is back
+            leaveOut();  // its body is switched off: out of the world until it is back
             return;
         }
         if (b && c.staticOnly()) {
@@ -405,10 +477,14 @@ struct PhysicsWorld::Impl {
                     c.className() + " on '" + c.object().path() +
                     "' is under a RigidBody; mesh colliders only serve as static ground, so it is left out");
             s.warnedStatic = true;
-            dropPairs(c.serial());
+            leaveOut();
             return;
         }
         Poses p = posesOf(c.object(), b ? &b->body->object() : nullptr);
+        if (!usable(s, p)) {
+            leaveOut();
+            return;
+        }
         s.chain = p.chain;
         s.scale = absolute(p.world.scale);
         s.key = c.shapeKey();
@@ -497,7 +573,10 @@ struct PhysicsWorld::Impl {
         }
         if (force || c.drag != b.drag || c.angularDrag != b.angularDrag) {
             // Bullet damps by (1 - d)^dt; a drag of k per second is d = 1 - e^-k.
-            auto damping = [](float k) { return btScalar(1 - std::exp(-std::max(k, 0.0f))); };
+            auto damping = [&](float k) {
+                if (!usable(b, !std::isnan(k), "its drag")) return btScalar(0);
+                return btScalar(1 - std::exp(-std::max(k, 0.0f)));
+            };
             rb.setDamping(damping(c.drag), damping(c.angularDrag));
             b.drag = c.drag;
             b.angularDrag = c.angularDrag;
@@ -521,6 +600,9 @@ struct PhysicsWorld::Impl {
         }
         if (!b.rb) {
             Poses p = posesOf(c.object(), nullptr);
+            if (!usable(b, p.world.finite(), "its position or rotation")) p.world = Pose{};
+            if (!usable(b, finite(c.velocity) && finite(c.angularVelocity), "its velocity"))
+                c.velocity = c.angularVelocity = Vec3{};
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
             b.rb = std::make_unique<btRigidBody>(info);
             b.rb->setWorldTransform(toBt(p.world));
@@ -547,6 +629,7 @@ struct PhysicsWorld::Impl {
             ownersChanged = false;
             for (auto& [serial, s] : colliders) pending.insert(serial);
         }
+        pending.insert(waiting.begin(), waiting.end());
         while (!pending.empty()) {
             std::set<uint64_t> now;
             now.swap(pending);
@@ -579,23 +662,57 @@ struct PhysicsWorld::Impl {
         }
     }  // the old shape goes only after nothing points at it
 
+    // Values that are not numbers stay out of Bullet: one warning per body, the last good
+    // value is kept.
+    bool usable(BodySlot& b, bool ok, const char* what) {
+        if (ok) return true;
+        if (!b.warnedBad)
+            log::warning("RigidBody on '" + b.body->object().path() + "': " + what +
+                         " is not a number; ignored");
+        b.warnedBad = true;
+        return false;
+    }
+
     // Transforms in: statics and kinematics follow their objects; a dynamic body moved by
-    // hand (its pose is not the one written last) is put where it was moved.
-    void syncIn() {
+    // hand (its pose is not the one written last) is put where it was moved. A kinematic
+    // body's velocity comes from its motion between steps, unless the move is a teleport
+    // (faster than kTeleportSpeed or kTeleportSpin): then it arrives at rest.
+    void syncIn(double dt) {
         for (auto& [serial, bp] : bodies) {
             BodySlot& b = *bp;
             if (!b.rb) continue;
             RigidBody& c = *b.body;
             applySettings(b, false);
             Poses p = posesOf(c.object(), nullptr);
-            if (!p.world.samePlace(b.pose)) {
+            if (!p.world.samePlace(b.pose) && usable(b, p.world.finite(), "its position or rotation")) {
                 btTransform t = toBt(p.world);
+                bool teleport = !b.kinematic;
+                if (b.kinematic && dt > 0) {
+                    float jump = (p.world.pos - b.pose.pos).length();
+                    float turn = float(toBt(b.pose.rot).angleShortestPath(t.getRotation()));
+                    teleport = jump > kTeleportSpeed * dt || turn > kTeleportSpin * dt;
+                }
                 b.rb->setWorldTransform(t);
-                if (!b.kinematic) {
+                if (teleport) {
                     b.rb->setInterpolationWorldTransform(t);
                     b.rb->activate(true);
                 }
+                if (teleport && b.kinematic) {
+                    b.rb->setLinearVelocity(btVector3(0, 0, 0));
+                    b.rb->setAngularVelocity(btVector3(0, 0, 0));
+                    b.rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+                    b.rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+                }
                 b.pose = p.world;
+            }
+            if (!finite(c.velocity) || !finite(c.angularVelocity)) {
+                usable(b, false, "its velocity");
+                c.velocity = b.velocity;
+                c.angularVelocity = b.angular;
+            }
+            if (!finite(c.force_) || !finite(c.impulse_)) {
+                usable(b, false, "a force or impulse");
+                c.force_ = c.impulse_ = Vec3{};
             }
             if (!b.kinematic) {
                 if (!(c.velocity == b.velocity)) {
@@ -629,9 +746,21 @@ struct PhysicsWorld::Impl {
                 pending.insert(serial);  // placed again below, maybe under another owner
                 continue;
             }
+            if (!p.world.finite() || !finite(c.center)) {
+                teardown(s);
+                dropPairs(serial);
+                pending.insert(serial);  // left out, with a warning, until it is a number again
+                continue;
+            }
             Vec3 scale = absolute(p.world.scale);
             std::array<float, 4> key = c.shapeKey();
             if (!(scale == s.scale) || key != s.key) {
+                if (!std::all_of(key.begin(), key.end(), [](float v) { return std::isfinite(v); })) {
+                    teardown(s);
+                    dropPairs(serial);
+                    pending.insert(serial);
+                    continue;
+                }
                 rebuildShape(s, scale, key);
                 if (!s.built) continue;
             }
@@ -639,8 +768,12 @@ struct PhysicsWorld::Impl {
                 Pose at = shapePose(p.world, c.center);
                 if (!(at == s.pose)) {
                     s.pose = at;
+                    if (!s.body) wakeAround(*s.object);  // where it was
                     s.object->setWorldTransform(toBt(at));
-                    if (!s.body) world.updateSingleAabb(s.object.get());
+                    if (!s.body) {
+                        world.updateSingleAabb(s.object.get());
+                        wakeAround(*s.object);  // and where it is now
+                    }
                 }
             } else if (s.body) {
                 Pose at = shapePose(p.rel, c.center);
@@ -676,7 +809,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // The touching pairs after the step, by collider, from the dispatcher's manifolds.
+    BodySlot* ownerOf(uint64_t serial) {
+        auto it = colliders.find(serial);
+        return it == colliders.end() ? nullptr : it->second->body;
+    }
+
+    // The touching pairs after the step, by collider and owner, from the dispatcher's manifolds.
     std::vector<Pair> touchingPairs() {
         std::vector<Pair> touch;
         int n = dispatcher.getNumManifolds();
@@ -714,9 +852,15 @@ struct PhysicsWorld::Impl {
             return x.distance < y.distance;
         });
         std::vector<Pair> now;
-        for (const Pair& p : touch) {
+        for (Pair& p : touch) {
             if (!now.empty() && now.back().a == p.a && now.back().b == p.b)
                 continue;  // keep the deepest point
+            BodySlot* oa = ownerOf(p.a);
+            BodySlot* ob = ownerOf(p.b);
+            p.ownerA = oa ? oa->id : 0;
+            p.ownerB = ob ? ob->id : 0;
+            p.ba = oa ? &oa->body->object() : nullptr;
+            p.bb = ob ? &ob->body->object() : nullptr;
             bool known = std::binary_search(pairs.begin(), pairs.end(), p);
             if (known || p.distance <= kEnterDistance) now.push_back(p);
         }
@@ -730,11 +874,11 @@ struct PhysicsWorld::Impl {
             if (j == now.size() || (i < pairs.size() && pairs[i] < now[j])) {
                 const Pair& p = pairs[i++];
                 if (p.trigger && built(p.a) && built(p.b))
-                    exits.push_back({ContactEvent::TriggerExit, p.ca, p.cb, p.point, p.normal});
+                    exits.push_back({ContactEvent::TriggerExit, p.ca, p.cb, p.ba, p.bb, p.point, p.normal});
             } else if (i == pairs.size() || now[j] < pairs[i]) {
                 const Pair& p = now[j++];
                 enters.push_back({p.trigger ? ContactEvent::TriggerEnter : ContactEvent::CollisionEnter, p.ca,
-                                  p.cb, p.point, p.normal});
+                                  p.cb, p.ba, p.bb, p.point, p.normal});
             } else {
                 ++i;
                 ++j;
@@ -751,12 +895,14 @@ struct PhysicsWorld::Impl {
         return b ? &b->object() : nullptr;
     }
 
+    // `bodyObject`: the object of the body that carried `ours` when the pair was seen. With
+    // `inWorld`, each target first checks that both colliders are still in the world (a
+    // handler before it may have switched one off); the driver's `contact` skips that.
     void deliverSide(ContactEvent kind, Collider& ours, Collider& theirs, const Vec3& point,
-                     const Vec3& normal) {
+                     const Vec3& normal, Object* bodyObject, bool inWorld) {
         std::vector<Handle<Component>> targets;
         Object& own = ours.object();
         for (auto& comp : own.components()) targets.emplace_back(comp.get());
-        Object* bodyObject = bodyObjectOf(ours);
         if (bodyObject && bodyObject != &own)
             for (auto& comp : bodyObject->components()) targets.emplace_back(comp.get());
         Handle<Collider> hOurs(&ours), hTheirs(&theirs);
@@ -765,6 +911,7 @@ struct PhysicsWorld::Impl {
             Component* comp = h.get();
             if (!comp || !comp->activeAndEnabled()) continue;
             if (!hOurs.get() || !hTheirs.get()) return;
+            if (inWorld && (!built(ours.serial()) || !built(theirs.serial()))) return;
             Contact contact{&ours, &theirs, &theirs.object(), point, normal};
             engine.guard(comp, what, [&] {
                 switch (kind) {
@@ -784,13 +931,13 @@ struct PhysicsWorld::Impl {
 
     void deliver(ContactEvent kind, Collider& a, Collider& b, const Vec3& point, const Vec3& normal) {
         Handle<Collider> ha(&a), hb(&b);
-        deliverSide(kind, a, b, point, normal);
-        if (ha.get() && hb.get()) deliverSide(kind, b, a, point, -normal);
+        deliverSide(kind, a, b, point, normal, bodyObjectOf(a), false);
+        if (ha.get() && hb.get()) deliverSide(kind, b, a, point, -normal, bodyObjectOf(b), false);
     }
 
     void step(double dt) {
         prepare();
-        syncIn();
+        syncIn(dt);
         world.stepSimulation(btScalar(dt), 0, btScalar(dt));
         syncOut();
         std::vector<Event> events = comparePairs(touchingPairs());
@@ -800,7 +947,10 @@ struct PhysicsWorld::Impl {
             Collider* a = e.a.get();
             Collider* b = e.b.get();
             if (!a || !b || !built(a->serial()) || !built(b->serial())) continue;
-            deliver(e.kind, *a, *b, e.point, e.normal);
+            deliverSide(e.kind, *a, *b, e.point, e.normal, e.ba.get(), true);
+            a = e.a.get();
+            b = e.b.get();
+            if (a && b) deliverSide(e.kind, *b, *a, e.point, -e.normal, e.bb.get(), true);
         }
     }
 };
@@ -846,7 +996,9 @@ bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
     Pair key;
     key.a = std::min(a.serial(), b.serial());
     key.b = std::max(a.serial(), b.serial());
-    return std::binary_search(impl_->pairs.begin(), impl_->pairs.end(), key);
+    return std::binary_search(
+        impl_->pairs.begin(), impl_->pairs.end(), key,
+        [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
 }
 
 RigidBody* PhysicsWorld::bodyOf(const Collider& c) const {
@@ -917,7 +1069,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
                                             bool includeTriggers) {
     impl_->prepare();
     Vec3 dir = direction.normalized();
-    if (dir.length() == 0 || !(maxDistance > 0)) return std::nullopt;
+    if (!finite(origin) || !finite(dir) || dir.length() == 0 || !(maxDistance > 0)) return std::nullopt;
     float reach = std::min(maxDistance, 1.0e6f);
     btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCallback cb(from, to, includeTriggers);
@@ -931,6 +1083,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, bool includeTriggers) {
     impl_->prepare();
+    if (!finite(center) || !std::isfinite(radius)) return {};
     btSphereShape shape(std::max(radius, 0.001f));
     btCollisionObject probe;
     probe.setCollisionShape(&shape);

@@ -24,16 +24,31 @@ enum class ContactEvent { TriggerEnter, TriggerExit, CollisionEnter };
 // step's and the events delivered: exits first, then enters, each list in collider
 // creation order.
 //
+// A kinematic body's velocity is that of its motion from one step to the next, unless it
+// moved faster than 200 m/s or turned faster than 50 rad/s: that is a teleport, and it
+// arrives at rest (so it does not fling what it lands next to).
+//
 // Pairs and events:
 //  - trigger enter and exit between a trigger and a solid collider; trigger/trigger pairs
 //    are ignored (the vehicles' colliders that hit triggers are solid);
 //  - collision enter, once when two solid colliders start touching, if at least one of
 //    them is on a dynamic body (kinematic and static solids pass through each other);
 //  - a collider switched off (or hidden, or removed) leaves its pairs without an exit; on
-//    again while overlapping, it enters again;
-//  - colliders of the same body never pair with each other.
+//    again while overlapping, it enters again. A body switched off does the same to its
+//    colliders;
+//  - a pair is two colliders under their owners (body or static). When a collider's owner
+//    changes (its body removed, a body added above it, moved to another body), its pairs
+//    are compared as usual: those it no longer has end with an exit (heard by the old
+//    owner), those under the new owner start with an enter; moving within the same body
+//    changes nothing;
+//  - colliders of the same body never pair with each other;
+//  - a resting (sleeping) body notices colliders that appear, move or vanish around it.
 // An event goes to the live components of the collider's object and, when different, of
-// the object carrying its body.
+// the object carrying its body (when the pair was seen). A handler that switches off or
+// hides a collider silences the events still to come for it in that step, including the
+// other side of the same event (removal waits for the end of the frame).
+// Sizes, poses and body values that are not numbers never reach Bullet: one warning, the
+// collider stays out (the body keeps its last good value) until they are numbers again.
 class PhysicsWorld {
   public:
     explicit PhysicsWorld(Engine& engine);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,96 @@ TEST_F(PhysicsBodiesTest, CollidersBelongToTheNearestBodyAbove) {
     auto& lateBody = later.add<RigidBody>();
     steps(1);
     EXPECT_EQ(physics().bodyOf(*piece.get<Collider>()), &lateBody);
+}
+
+// Colliders waiting for their switched-off body are not stranded when the body goes away
+// or they are moved out from under it: they become static.
+TEST_F(PhysicsBodiesTest, CollidersOfASwitchedOffBodyComeBackWhenTheyLeaveIt) {
+    const char* hows[] = {"body removed", "part moved out"};
+    std::vector<Object*> parts;
+    for (int i = 0; i < 2; ++i) {
+        Object& car = make("Car" + std::to_string(i));
+        car.transform().localPosition = {10.0f * i, 0, 0};
+        car.add<RigidBody>().isKinematic = true;
+        parts.push_back(&box("Part" + std::to_string(i), {0, 0, 0}, {1, 1, 1}, false, &car));
+    }
+    steps(2);
+    for (Object* part : parts) part->parent()->get<RigidBody>()->setEnabled(false);
+    steps(1);
+    engine().remove(*parts[0]->parent()->get<RigidBody>());
+    parts[1]->setParent(nullptr, true);
+    steps(3);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(hows[i]);
+        Collider& c = *parts[i]->get<Collider>();
+        EXPECT_TRUE(physics().inWorld(c));
+        EXPECT_EQ(physics().bodyOf(c), nullptr);
+        auto hit = physics().raycast({10.0f * i, 10, 0}, {0, -1, 0}, 100);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object, parts[i]);
+    }
+}
+
+// A kinematic body moved a little every step moves with the velocity of that motion; one
+// put somewhere else by hand arrives at rest, and does not fling what it lands next to.
+TEST_F(PhysicsBodiesTest, KinematicBodyGetsTheVelocityOfItsMotionButNotOfATeleport) {
+    struct Case {
+        const char* how;
+        float jump;  // along x, per step
+        int steps;
+        float velocity;
+    } cases[] = {
+        {"driven", 0.1f, 5, 5.0f},
+        {"driven fast", 3.0f, 5, 150.0f},
+        {"teleported next to a ball", 100.0f, 1, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        engine().resetScene();
+        Object& k = ball("K", {0, 0, 0}, 0.5f, BodyKind::Kinematic);
+        Object& d = ball("D", {100.9f, 0, 0}, 0.5f, BodyKind::Dynamic);
+        d.get<RigidBody>()->useGravity = false;
+        steps(2);
+        for (int i = 0; i < c.steps; ++i) {
+            k.transform().localPosition.x += c.jump;
+            steps(1);
+        }
+        EXPECT_NEAR(k.get<RigidBody>()->velocity.x, c.velocity, 1e-2);
+        EXPECT_LT(d.get<RigidBody>()->velocity.length(), 1.0f);
+    }
+}
+
+// Sizes, poses and body values that are not numbers stay out of Bullet, with one warning
+// each; the rest of the world goes on.
+TEST_F(PhysicsBodiesTest, ValuesThatAreNotNumbersNeverReachBullet) {
+    Object& boxed = box("Bad", {0, 0, 0}, {NAN, 1, 1}, false);
+    auto& sphere = make("Huge").add<SphereCollider>();
+    sphere.radius = INFINITY;
+    auto& mesh = make("Torn").add<MeshCollider>();
+    mesh.vertices = {{0, 0, 0}, {NAN, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    Object& b = ball("Ball", {5, 3, 0}, 0.5f, BodyKind::Dynamic);
+    auto& body = *b.get<RigidBody>();
+    steps(5);
+    body.velocity = {NAN, 0, 0};
+    body.drag = NAN;
+    body.addForce({INFINITY, 0, 0});
+    steps(5);
+    EXPECT_FALSE(physics().inWorld(*boxed.get<Collider>()));
+    EXPECT_FALSE(physics().inWorld(sphere));
+    EXPECT_TRUE(physics().inWorld(mesh));  // the good triangle
+    EXPECT_EQ(log_.count("BoxCollider on 'Bad': its size or position is not a number"), 1u);
+    EXPECT_TRUE(log_.contains("SphereCollider on 'Huge': its size or position is not a number"));
+    EXPECT_TRUE(
+        log_.contains("MeshCollider on 'Torn': 1 triangle(s) with corners that are not numbers left out"));
+    EXPECT_EQ(log_.count("RigidBody on 'Ball'"), 1u);
+    EXPECT_TRUE(std::isfinite(b.transform().position().x));
+    EXPECT_LT(b.transform().position().y, 3.0f);  // still falling
+    EXPECT_FALSE(physics().raycast({NAN, 10, 0}, {0, -1, 0}, 100).has_value());
+    EXPECT_TRUE(physics().overlapSphere({NAN, 0, 0}, 1).empty());
+    boxed.get<BoxCollider>()->size = {1, 1, 1};  // fixed: it comes in
+    steps(1);
+    EXPECT_TRUE(physics().inWorld(*boxed.get<Collider>()));
 }
 
 }  // namespace

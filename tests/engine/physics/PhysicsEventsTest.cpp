@@ -66,6 +66,105 @@ TEST_F(PhysicsEventsTest, BodyRestingOnTheFloorCollidesOnce) {
     EXPECT_TRUE(physics().touching(*b.get<Collider>(), floor));
 }
 
+// A ball at rest on the floor falls asleep in Bullet; triggers that appear around it, or
+// move onto or off it, are still noticed.
+TEST_F(PhysicsEventsTest, RestingBodyHearsTriggersThatAppearOrMoveAroundIt) {
+    for (std::string how : {"switched on", "created", "moved onto it"}) {
+        SCOPED_TRACE(how);
+        engine().resetScene();
+        box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+        Object* zone = nullptr;
+        if (how == "switched on") {
+            zone = &box("Zone", {0, 0.5f, 0}, {3, 3, 3}, true);
+            zone->get<Collider>()->setEnabled(false);
+        }
+        if (how == "moved onto it") zone = &box("Zone", {8, 0.5f, 0}, {3, 3, 3}, true);
+        ball("Ball", {0, 0.5f, 0}, 0.5f, BodyKind::Dynamic);
+        seconds(5);
+        events.clear();
+        if (how == "switched on") zone->get<Collider>()->setEnabled(true);
+        if (how == "created") zone = &box("Zone", {0, 0.5f, 0}, {3, 3, 3}, true);
+        if (how == "moved onto it") zone->transform().localPosition = {0, 0.5f, 0};
+        steps(10);
+        auto inOrder = [&](Strings s) {  // the side created first hears first
+            if (how == "created") std::swap(s[0], s[1]);
+            return s;
+        };
+        EXPECT_EQ(events, inOrder({"Zone enter Ball", "Ball enter Zone"}));
+        events.clear();
+        seconds(5);  // asleep again
+        // 3 cm apart: the bounds (with Bullet's 2 cm around each) still overlap, the shapes not.
+        zone->transform().localPosition = {2.03f, 0.5f, 0};
+        steps(10);
+        EXPECT_EQ(events, inOrder({"Zone exit Ball", "Ball exit Zone"}));
+    }
+}
+
+// A collider's pairs belong to it under its owner. When the owner changes (its body
+// removed or added, the collider moved to another body), the pairs are compared as usual:
+// what it no longer touches ends with an exit, and under a new body it leaves the old
+// owner's pairs and enters anew, so every object hears an exit only after an enter.
+TEST_F(PhysicsEventsTest, OwnerChangesEndPairsWithExitsAndStartNewOnes) {
+    struct Case {
+        const char* change;
+        Strings expected;
+    } cases[] = {
+        {"part moved within Car1", {}},
+        {"Car1 switched kinematic off and on", {}},
+        {"part moved to Car2",
+         {"Zone exit Part", "Part exit Zone", "Car1 exit Zone via Part", "Zone enter Part", "Part enter Zone",
+          "Car2 enter Zone via Part"}},
+        // A static part is not seen by a static trigger.
+        {"Car1's body removed, then added again",
+         {"Zone exit Part", "Part exit Zone", "Car1 exit Zone via Part", "Zone enter Part", "Part enter Zone",
+          "Car1 enter Zone via Part"}},
+        // Switched off with its body, as if switched off itself: no exit, enters again.
+        {"Car1's body switched off and on",
+         {"Zone enter Part", "Part enter Zone", "Car1 enter Zone via Part"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        engine().resetScene();
+        events.clear();
+        box("Zone", {0, 0, 0}, {6, 6, 6}, true);
+        Object& car1 = make("Car1");
+        car1.add<RigidBody>().isKinematic = true;
+        probe(car1);
+        Object& car2 = make("Car2");
+        car2.add<RigidBody>().isKinematic = true;
+        car2.transform().localPosition = {1, 0, 0};
+        probe(car2);
+        Object& seat = make("Seat", &car1);
+        Object& part = box("Part", {0, 0, 0}, {1, 1, 1}, false, &seat);
+        steps(2);
+        ASSERT_EQ(events, (Strings{"Zone enter Part", "Part enter Zone", "Car1 enter Zone via Part"}));
+        events.clear();
+        std::string change = c.change;
+        auto& body = *car1.get<RigidBody>();
+        if (change == "part moved within Car1") part.setParent(&car1, true);
+        if (change == "part moved to Car2") part.setParent(&car2, true);
+        if (change == "Car1 switched kinematic off and on") {
+            body.useGravity = false;
+            body.isKinematic = false;
+            steps(2);
+            body.isKinematic = true;
+        }
+        if (change == "Car1's body removed, then added again") {
+            engine().remove(body);
+            steps(2);
+            car1.add<RigidBody>().isKinematic = true;
+        }
+        if (change == "Car1's body switched off and on") {
+            body.setEnabled(false);
+            steps(2);
+            body.setEnabled(true);
+        }
+        steps(3);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(physics().pairCount(), 1u);
+    }
+}
+
 // Switching a trigger off (the component, or by hiding its object) silences it; on again
 // while the ball is still inside, it enters again.
 TEST_F(PhysicsEventsTest, SwitchedOffTriggerTouchesNothingAndEntersAgainWhenSwitchedOn) {
@@ -162,21 +261,26 @@ TEST_F(PhysicsEventsTest, ChildColliderEventsReachItsObjectAndTheBodyObject) {
 }
 
 // Handlers that hide, remove or switch off things in the middle of a step's events: the
-// remaining events check what is left (run this under ASan).
+// remaining events, and the second side of the same event, check what is left (run this
+// under ASan).
 TEST_F(PhysicsEventsTest, HandlersThatChangeTheSceneDoNotDisturbTheRestOfTheEvents) {
     struct Case {
         const char* action;
         Strings expected;
+        Strings later = {};  // in the next steps
     } cases[] = {
         // The ball hidden: it hears nothing more and leaves its pairs without exits.
         {"hide the ball", {"Zone1 enter Ball"}},
         // Removal waits for the end of the frame; until then the ball still takes part.
         {"remove the ball", {"Zone1 enter Ball", "Ball enter Zone1", "Zone2 enter Ball", "Ball enter Zone2"}},
         {"hide the other zone", {"Zone1 enter Ball", "Ball enter Zone1"}},
-        {"switch off own collider",
-         {"Zone1 enter Ball", "Ball enter Zone1", "Zone2 enter Ball", "Ball enter Zone2"}},
+        // A collider switched off by the first side: the second side does not hear it.
+        {"switch off own collider", {"Zone1 enter Ball", "Zone2 enter Ball", "Ball enter Zone2"}},
+        {"switch off the ball's collider", {"Zone1 enter Ball"}},
+        // Without its body the ball is a static collider, which triggers do not see: it leaves.
         {"remove the ball's body",
-         {"Zone1 enter Ball", "Ball enter Zone1", "Zone2 enter Ball", "Ball enter Zone2"}},
+         {"Zone1 enter Ball", "Ball enter Zone1", "Zone2 enter Ball", "Ball enter Zone2"},
+         {"Zone1 exit Ball", "Ball exit Zone1", "Zone2 exit Ball", "Ball exit Zone2"}},
         {"remove both zones",
          {"Zone1 enter Ball", "Ball enter Zone1", "Zone2 enter Ball", "Ball enter Zone2"}},
     };
@@ -193,6 +297,7 @@ TEST_F(PhysicsEventsTest, HandlersThatChangeTheSceneDoNotDisturbTheRestOfTheEven
             if (action == "remove the ball") engine().remove(b);
             if (action == "hide the other zone") zone2.setActive(false);
             if (action == "switch off own collider") zone1.get<Collider>()->setEnabled(false);
+            if (action == "switch off the ball's collider") b.get<Collider>()->setEnabled(false);
             if (action == "remove the ball's body") engine().remove(*b.get<RigidBody>());
             if (action == "remove both zones") {
                 engine().remove(zone1);
@@ -205,7 +310,7 @@ TEST_F(PhysicsEventsTest, HandlersThatChangeTheSceneDoNotDisturbTheRestOfTheEven
         EXPECT_EQ(events, c.expected);
         events.clear();
         steps(3);
-        EXPECT_EQ(events, Strings{});
+        EXPECT_EQ(events, c.later);
     }
 }
 
