@@ -23,8 +23,9 @@ RoutineId Scheduler::start(Component* owner, Routine routine) {
     if (!routine) return 0;
     if (!owner || !owner->object().activeInHierarchy()) {
         // Hiding an object stops its routines; one started on a hidden object would run unseen.
-        log::warning("A routine cannot start on a hidden object" +
-                     (owner ? " ('" + owner->object().path() + "', " + owner->className() + ")" : std::string()));
+        log::warning(
+            "A routine cannot start on a hidden object" +
+            (owner ? " ('" + owner->object().path() + "', " + owner->className() + ")" : std::string()));
         return 0;
     }
     auto entry = std::make_unique<Entry>();
@@ -64,9 +65,15 @@ void Scheduler::armWait(Entry& e) {
     // nextFrame() always means the next frame.
     e.waitFrame = clock_.frameCount();
     switch (w.kind) {
-        case WaitKind::GameSeconds: e.waitUntil = clock_.time() + w.amount; break;
-        case WaitKind::RealSeconds: e.waitUntil = clock_.unscaledTime() + w.amount; break;
-        default: e.waitUntil = 0; break;
+        case WaitKind::GameSeconds:
+            e.waitUntil = clock_.time() + w.amount;
+            break;
+        case WaitKind::RealSeconds:
+            e.waitUntil = clock_.unscaledTime() + w.amount;
+            break;
+        default:
+            e.waitUntil = 0;
+            break;
     }
 }
 

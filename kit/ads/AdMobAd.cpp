@@ -32,8 +32,10 @@ AdSandbox* AdMobAd::sandbox() const {
 // (a failing reward handler must not keep the closed event from loading the next ad).
 void AdMobAd::call(const std::function<void()>& fn) {
     if (!fn) return;
-    if (AdSandbox* s = sandbox()) s->deliver("ad event", fn);
-    else fn();
+    if (AdSandbox* s = sandbox())
+        s->deliver("ad event", fn);
+    else
+        fn();
 }
 
 void AdMobAd::load(const AdMobRequest& request, const std::string& unitId) {

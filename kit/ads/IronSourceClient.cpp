@@ -28,8 +28,9 @@ void IronSourceClient::init(const std::string& appKey) {
     initialized_ = true;
     log::info("AdSandbox: ironSource initialised");
     if (sandbox_.fill(AdNetwork::IronSource, AdKind::Rewarded))
-        sandbox_.post(sandbox_.config().loadSeconds,
-                      [this] { fire(sandbox_, rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
+        sandbox_.post(sandbox_.config().loadSeconds, [this] {
+            fire(sandbox_, rewardedEvents_.availabilityChanged, isRewardedVideoAvailable());
+        });
 }
 
 void IronSourceClient::onApplicationPause(bool paused) {
@@ -43,7 +44,8 @@ void IronSourceClient::loadInterstitial() {
     sandbox_.post(sandbox_.config().loadSeconds, [this] {
         interstitialLoading_ = false;
         if (!initialized_)
-            return fire(sandbox_, interstitialEvents_.loadFailed, IronSourceError{kNotInitialised, "not initialised"});
+            return fire(sandbox_, interstitialEvents_.loadFailed,
+                        IronSourceError{kNotInitialised, "not initialised"});
         if (!sandbox_.fill(AdNetwork::IronSource, AdKind::Interstitial))
             return fire(sandbox_, interstitialEvents_.loadFailed, IronSourceError{kNoFill, "No fill"});
         interstitialLoaded_ = true;
@@ -58,7 +60,8 @@ bool IronSourceClient::isInterstitialReady() const {
 void IronSourceClient::showInterstitial() {
     if (!isInterstitialReady()) {
         sandbox_.post(0, [this] {
-            fire(sandbox_, interstitialEvents_.showFailed, IronSourceError{kNothingToShow, "no interstitial loaded"});
+            fire(sandbox_, interstitialEvents_.showFailed,
+                 IronSourceError{kNothingToShow, "no interstitial loaded"});
         });
         return;
     }
@@ -79,13 +82,15 @@ bool IronSourceClient::isRewardedVideoAvailable() const {
 
 void IronSourceClient::rewardedFillChanged() {
     if (!initialized_) return;
-    sandbox_.post(0, [this] { fire(sandbox_, rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
+    sandbox_.post(
+        0, [this] { fire(sandbox_, rewardedEvents_.availabilityChanged, isRewardedVideoAvailable()); });
 }
 
 void IronSourceClient::showRewardedVideo() {
     if (!isRewardedVideoAvailable()) {
         sandbox_.post(0, [this] {
-            fire(sandbox_, rewardedEvents_.showFailed, IronSourceError{kNothingToShow, "no rewarded video available"});
+            fire(sandbox_, rewardedEvents_.showFailed,
+                 IronSourceError{kNothingToShow, "no rewarded video available"});
         });
         return;
     }
