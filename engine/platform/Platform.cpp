@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <thread>
 
@@ -34,8 +35,10 @@ Platform::Platform(Config config) : config_(std::move(config)) {}
 
 namespace {
 bool allowedScheme(const std::string& url) {
+    std::string head = url.substr(0, 10);
+    for (auto& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const char* s : {"http://", "https://", "market://"})
-        if (url.rfind(s, 0) == 0) return true;
+        if (head.rfind(s, 0) == 0) return true;
     return false;
 }
 }  // namespace

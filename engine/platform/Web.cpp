@@ -193,11 +193,12 @@ bool Web::isLoopbackUrl(const std::string& url) {
 
 void Web::setOffline(bool offline) {
     offline_.store(offline);
-    if (!offline) return;
     {
         std::lock_guard lock(mutex_);
-        dropRequested_ = true;
+        // Back online before the worker saw the switch: nothing queued from now on is dropped.
+        dropRequested_ = offline;
     }
+    if (!offline) return;
     if (multi_) curl_multi_wakeup(multiOf(multi_));
 }
 
@@ -282,7 +283,11 @@ void Web::startTransfer(Pending pending) {
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Skyshift");
-    if (loopbackOnly_.load()) curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
+    if (loopbackOnly_.load()) {
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, openLoopbackOnly);
+        // A proxy from the environment would carry the request off this machine.
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+    }
     if (curl_multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
         curl_easy_cleanup(e);
         t->request->finish("could not start download", {}, 0);

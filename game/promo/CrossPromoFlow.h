@@ -12,6 +12,7 @@
 //     sky::Routine showIcon(int index, bool loaded, AppItem item)   (may be empty)
 //     sky::Routine showDescriptor(Descriptor desc, std::vector<bool> loaded)
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,7 +49,9 @@ class CrossPromoFlow {
     // The timeout is a scene value so a slow server cannot hold a download for long.
     static sky::WebLimits limits(const Handler& h, size_t maxBytes) {
         sky::WebLimits l;
-        double seconds = std::clamp(double(h.downloadTimeoutSeconds), 0.05, 120.0);
+        double seconds = std::isfinite(h.downloadTimeoutSeconds)
+                             ? std::clamp(double(h.downloadTimeoutSeconds), 0.05, 120.0)
+                             : 15.0;
         l.totalTimeoutMs = long(seconds * 1000.0);
         l.connectTimeoutMs = std::min(l.totalTimeoutMs, 5000L);
         l.maxBytes = maxBytes;
@@ -138,17 +141,17 @@ class CrossPromoFlow {
         } else {
             info(h, "First time file load");
         }
-        // Every icon on disk belongs to the old list (or to none we know). They all go
-        // before the new list is written, the surplus ones included: an icon download that
-        // fails or is cut short then leaves a missing file, fetched again next run, never
-        // an old app's picture under a new app's link.
-        files.removeImagesFrom(0);
         std::string why;
         if (!files.writeDescriptor(json, &why)) {
-            // The old list stays in use; nothing of the new one is half applied.
+            // The old list stays in use with its icons; nothing of the new one is applied.
             error("cannot write " + files.descriptorPath().string() + ": " + why);
             co_return;
         }
+        // Every icon on disk belongs to the old list (or to none we know). They all go as
+        // soon as the new list is in place, the surplus ones included: an icon download
+        // that fails or is cut short then leaves a missing file, fetched again next run,
+        // never an old app's picture under a new app's link.
+        files.removeImagesFrom(0);
         h._currentDesc = std::move(fresh);
         print(h, *h._currentDesc);
         sky::RoutineId step = h.startRoutine(h.updateUI(forceReplace));

@@ -1,4 +1,5 @@
 #include "kit/promo/CrossPromoCache.h"
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,19 +31,31 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Reads a cache file of ours: a regular file, not a link or a pipe someone put there
+// (checked on the open descriptor, so nothing can be swapped in between), and bounded.
 template <class Out>
 bool readBounded(const fs::path& path, size_t maxBytes, Out& out, std::string* why) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return setWhy(why, "no such file"), false;
-    auto size = fs::file_size(path, ec);
-    if (ec) return setWhy(why, ec.message()), false;
-    if (size > maxBytes) return setWhy(why, "file too large (" + std::to_string(size) + " bytes)"), false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return setWhy(why, "cannot open the file"), false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return setWhy(why, "cannot read the file"), false;
-    // The file may have grown between the size check and the read.
-    if (out.size() > maxBytes) return setWhy(why, "file too large"), false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return setWhy(why, errno == ENOENT ? "no such file" : std::strerror(errno)), false;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return setWhy(why, "not a regular file"), false;
+    if (size_t(st.st_size) > maxBytes)
+        return setWhy(why, "file too large (" + std::to_string(st.st_size) + " bytes)"), false;
+    out.clear();
+    char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return setWhy(why, "cannot read the file"), false;
+        if (n == 0) break;
+        // The file may have grown since fstat.
+        if (out.size() + size_t(n) > maxBytes) return setWhy(why, "file too large"), false;
+        out.insert(out.end(), buf, buf + n);
+    }
     return true;
 }
 
@@ -127,7 +140,10 @@ int CrossPromoCache::removeImagesFrom(int firstIndex) const {
     for (const auto& entry : fs::directory_iterator(folder_, ec)) {
         std::string name = entry.path().filename().string();
         int index = iconIndexOf(name, stem);
-        bool leftoverTemp = name.rfind(prefix_ + "-", 0) == 0 && name.find(".tmp-") != std::string::npos;
+        // Only this component's own temp files: another prefix may start with ours.
+        bool leftoverTemp = (name.rfind(prefix_ + "-descriptor.json.tmp-", 0) == 0 ||
+                             (name.rfind(stem, 0) == 0 && name.find(".img.tmp-") != std::string::npos &&
+                              name.find_first_not_of("0123456789", stem.size()) == name.find(".img.tmp-")));
         if ((index >= 0 && index >= firstIndex) || leftoverTemp) doomed.push_back(entry.path());
     }
     int removed = 0;

@@ -45,3 +45,22 @@ TEST(WebLoopback, OtherHostsAreRefusedBeforeAnyTraffic) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switching the network off and straight back on must not cost the next download.
+TEST(WebOffline, BackOnlineTheNextRequestGoesThrough) {
+    sky::test::HttpTestServer server;
+    server.serve("/ok", "fine", "text/plain");
+    server.start();
+    sky::Web web;
+    web.setLoopbackOnly(true);
+    web.setOffline(true);
+    EXPECT_EQ(web.get(server.url("/ok"))->error(), "No Internet Available");
+    web.setOffline(false);
+    auto r = web.get(server.url("/ok"));
+    for (int i = 0; i < 500 && !r->done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(r->ok()) << r->error();
+}
+
+}  // namespace

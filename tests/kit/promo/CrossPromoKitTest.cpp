@@ -162,3 +162,22 @@ TEST_F(PromoListViewTest, ItemsCarryTheirActionsUntilCleared) {
 
 }  // namespace
 }  // namespace sky::kit
+
+namespace sky::kit {
+namespace {
+
+// A cache file is read only when it is a regular file of ours: a link someone put in the
+// cache folder is not followed.
+TEST(PromoCacheFiles, ALinkInPlaceOfACacheFileIsNotFollowed) {
+    skytest::TempDir dir;
+    CrossPromoCache cache(dir.path(), "selfpromo");
+    ASSERT_TRUE(cache.writeDescriptor("{\"Version\": 1}", nullptr));
+    auto outside = dir.path() / "outside.json";
+    std::ofstream(outside) << "{\"secret\": true}";
+    std::filesystem::remove(cache.descriptorPath());
+    std::filesystem::create_symlink(outside, cache.descriptorPath());
+    EXPECT_FALSE(cache.readDescriptor().has_value());
+}
+
+}  // namespace
+}  // namespace sky::kit
