@@ -66,6 +66,14 @@ Json parseValue(const std::string& text) {
 }
 
 // Numbers compare with a little slack: a value written as 0.92 is stored as a float.
+bool sameValue(const Json& a, const Json& b);
+
+// `want` as written in the script: JSON, or for a text value also the bare text ("5").
+bool matches(const Json& have, const std::string& want) {
+    if (have.is_string() && have.get<std::string>() == want) return true;
+    return sameValue(have, parseValue(want));
+}
+
 bool sameValue(const Json& a, const Json& b) {
     if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= 1e-4;
     if (a.is_array() && b.is_array()) {
@@ -149,6 +157,10 @@ void registerBuiltins() {
         auto* b = o.get<Button>();
         if (!b) d.fail("'" + o.path() + "' has no Button");
         if (!o.activeInHierarchy()) d.fail("'" + o.path() + "' is not shown");
+        if (!b->enabled()) {
+            d.print("ignored: click " + a[0] + " (button switched off)");
+            return;
+        }
         if (!b->interactable) {
             d.print("ignored: click " + a[0] + " (not interactable)");
             return;
@@ -180,11 +192,11 @@ void registerBuiltins() {
         Component& c = d.instance(comp);
         const FieldInfo* f = c.classInfo().field(fieldName);
         if (!f) d.fail(comp + " has no field '" + fieldName + "'");
-        d.print(a[0] + " = " + f->write(c).dump());
+        d.print(a[0] + " = " + f->write(c).dump(-1, ' ', false, Json::error_handler_t::replace));
     });
     add("dump", "dump D", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "dump D");
-        d.print(d.dump(d.designate(a[0])).dump());
+        d.print(d.dump(d.designate(a[0])).dump(-1, ' ', false, Json::error_handler_t::replace));
     });
     add("pref", "pref KEY", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "pref KEY");
@@ -226,20 +238,18 @@ void registerBuiltins() {
         const FieldInfo* f = c.classInfo().field(fieldName);
         if (!f) d.fail(comp + " has no field '" + fieldName + "'");
         Json have = f->write(c);
-        if (!sameValue(have, parseValue(a[1])))
-            d.expectationFailed(a[0] + " is " + have.dump() + ", expected " + a[1]);
+        if (!matches(have, a[1])) d.expectationFailed(a[0] + " is " + have.dump() + ", expected " + a[1]);
     });
     add("expect-dump", "expect-dump D KEY VALUE", [](Driver& d, const auto& a) {
         need(d, a, 3, 3, "expect-dump D KEY VALUE");
         Json have = dumpKey(d, d.designate(a[0]), a[1]);
-        if (!sameValue(have, parseValue(a[2])))
+        if (!matches(have, a[2]))
             d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2]);
     });
     add("until", "until D KEY VALUE [TIMEOUT_S]", [](Driver& d, const auto& a) {
         need(d, a, 3, 4, "until D KEY VALUE [TIMEOUT_S]");
         double until = d.engine().clock().unscaledTime() + (a.size() > 3 ? toNumber(d, a[3]) : 30.0);
-        Json want = parseValue(a[2]);
-        while (!d.quitRequested() && !sameValue(dumpKey(d, d.designate(a[0]), a[1]), want)) {
+        while (!d.quitRequested() && !matches(dumpKey(d, d.designate(a[0]), a[1]), a[2])) {
             if (d.engine().clock().unscaledTime() >= until)
                 d.expectationFailed("timeout waiting for " + a[0] + " " + a[1] + " = " + a[2]);
             d.step();
@@ -388,13 +398,9 @@ Object& Driver::designate(const std::string& d) {
     Component& c = instance(comp);
     const FieldInfo* f = c.classInfo().field(fieldName);
     if (!f) fail(comp + " has no field '" + fieldName + "'");
-    Json v = f->write(c);
-    if (!v.is_string()) fail(d + " does not name an object (it is " + v.dump() + ")");
-    // Object-valued fields are written as paths; find the object (or the component's object).
-    std::string p = v.get<std::string>();
-    if (Object* o = engine_->scene().findPath(p)) return *o;
-    if (Object* o = engine_->keptObjects().findPath(p)) return *o;
-    fail(d + " does not name an object");
+    if (!f->object) fail(d + " is not an object or component reference");
+    if (Object* o = f->object(c)) return *o;
+    fail(d + " is not set");
 }
 
 Json Driver::dump(Object& o) {
@@ -450,6 +456,9 @@ int Driver::run(std::istream& script) {
         try {
             if (!err.empty()) fail("line " + std::to_string(lineNo) + ": " + err);
             execute(words);
+        } catch (const std::exception& e) {
+            print(std::string("error: ") + e.what() + " (script line " + std::to_string(lineNo) + ")");
+            return 3;
         } catch (const DriverError& e) {
             if (e.code == 4)
                 print("error: expectation failed: " + e.message + " (script line " + std::to_string(lineNo) +

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/core/Reflection.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -81,13 +83,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--frame-dt") {
             auto v = value("seconds");
             if (!v || !number(*v, o.frameDt)) return std::nullopt;
-            if (o.frameDt <= 0 || o.frameDt > 1) {
-                error = "--frame-dt must be above 0 and at most 1 second";
+            if (!(o.frameDt >= 1e-4 && o.frameDt <= 1)) {
+                error = "--frame-dt must be from 0.0001 to 1 second";
                 return std::nullopt;
             }
         } else if (a == "--run-seconds") {
             auto v = value("seconds");
             if (!v || !number(*v, o.runSeconds)) return std::nullopt;
+            if (!(o.runSeconds >= 0 && o.runSeconds <= 86400)) {
+                error = "--run-seconds must be from 0 to 86400";
+                return std::nullopt;
+            }
         } else if (a == "--set") {
             auto v = value("Comp.field=VALUE");
             if (!v) return std::nullopt;
@@ -98,7 +104,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--set expects Comp.field=VALUE, got '" + *v + "'";
                 return std::nullopt;
             }
-            o.overrides.push_back({v->substr(0, dot), v->substr(dot + 1, eq - dot - 1), v->substr(eq + 1)});
+            FieldOverride ov{v->substr(0, dot), v->substr(dot + 1, eq - dot - 1), v->substr(eq + 1)};
+            const ClassInfo* cls = ClassRegistry::get().find(ov.className);
+            const FieldInfo* field = cls ? cls->field(ov.field) : nullptr;
+            if (!field || !field->read) {
+                error = "--set " + ov.className + "." + ov.field + ": " +
+                        (cls ? "no settable field of that name" : "no component of that name");
+                return std::nullopt;
+            }
+            o.overrides.push_back(std::move(ov));
         } else {
             error = "unknown argument '" + a + "'";
             return std::nullopt;

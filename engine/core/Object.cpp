@@ -43,14 +43,15 @@ Object* Object::findChild(std::string_view name) const {
 }
 
 Object* Object::find(std::string_view path) const {
-    const Object* o = this;
-    while (!path.empty() && o) {
-        auto slash = path.find('/');
-        std::string_view head = path.substr(0, slash);
-        o = o->findChild(head);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return const_cast<Object*>(o);
+    if (path.empty()) return const_cast<Object*>(this);
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    // Siblings may share a name: the path names the first one under which the rest exists.
+    for (auto& c : children_)
+        if (c->name_ == head)
+            if (Object* o = c->find(rest)) return o;
+    return nullptr;
 }
 
 std::string Object::path() const {

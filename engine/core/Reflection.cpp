@@ -1,6 +1,8 @@
 #include "engine/core/Reflection.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace sky {
@@ -71,7 +73,8 @@ double parseArg<double>(const std::string& s) {
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || errno != 0 || end != s.c_str() + s.size())
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])) || errno != 0 ||
+        end != s.c_str() + s.size() || !std::isfinite(v))
         throw std::invalid_argument("'" + s + "' is not a number");
     return v;
 }

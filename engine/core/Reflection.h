@@ -36,6 +36,8 @@ class ReadContext {
 struct FieldInfo {
     std::string name;
     std::string type;
+    // For fields that refer to an object or a component: the object they name now.
+    std::function<Object*(const Component&)> object;
     // Reads a JSON value into the field; false with `err` set when the value does not fit.
     std::function<bool(Component&, const Json&, ReadContext&, std::string& err)> read;
     std::function<Json(const Component&)> write;
@@ -44,6 +46,8 @@ struct FieldInfo {
 struct OpInfo {
     std::string name;
     size_t arity = 0;
+    // Parses text arguments without calling; throws std::invalid_argument when they do not fit.
+    std::function<void(const std::vector<std::string>&)> check;
     std::string signature;  // for messages: "LoadLevel(string)"
     // Calls the operation with text arguments; throws std::invalid_argument when they do not parse.
     std::function<void(Component&, const std::vector<std::string>&)> call;
@@ -297,6 +301,11 @@ std::string argTypeName() {
 
 // ---- class builder ---------------------------------------------------------------------
 
+template <class T>
+struct IsComponentRef : std::false_type {};
+template <class T>
+struct IsComponentRef<Ref<T>> : std::bool_constant<std::is_base_of_v<Component, T>> {};
+
 template <class C>
 class ClassBuilder {
   public:
@@ -314,6 +323,14 @@ class ClassBuilder {
         f.write = [member](const Component& c) {
             return FieldCodec<T>::write(static_cast<const C&>(c).*member);
         };
+        if constexpr (std::is_same_v<T, Ref<Object>>) {
+            f.object = [member](const Component& c) { return (static_cast<const C&>(c).*member).get(); };
+        } else if constexpr (IsComponentRef<T>::value) {
+            f.object = [member](const Component& c) -> Object* {
+                auto* target = (static_cast<const C&>(c).*member).get();
+                return target ? &target->object() : nullptr;
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -334,6 +351,11 @@ class ClassBuilder {
         o.name = name;
         o.arity = sizeof...(A);
         o.signature = name + "(" + joinTypes<std::decay_t<A>...>() + ")";
+        o.check = [](const std::vector<std::string>& args) {
+            if (args.size() != sizeof...(A))
+                throw std::invalid_argument("takes " + std::to_string(sizeof...(A)) + " argument(s)");
+            checkArgs<std::decay_t<A>...>(args, std::index_sequence_for<A...>{});
+        };
         o.call = [fn](Component& c, const std::vector<std::string>& args) {
             if (args.size() != sizeof...(A))
                 throw std::invalid_argument("takes " + std::to_string(sizeof...(A)) + " argument(s)");
@@ -344,6 +366,10 @@ class ClassBuilder {
     }
 
   private:
+    template <class... A, size_t... I>
+    static void checkArgs(const std::vector<std::string>& args, std::index_sequence<I...>) {
+        (void(parseArg<A>(args[I])), ...);
+    }
     template <class... A>
     static std::string joinTypes() {
         std::string s;

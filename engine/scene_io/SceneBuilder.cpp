@@ -1,5 +1,7 @@
 #include "engine/scene_io/SceneBuilder.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -74,18 +76,33 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
             issue(where, err);
             return nullptr;
         }
-        if (templateDepth_ >= kMaxTemplateDepth) {
-            issue(where, "templates nested too deeply (is '" + name + "' inside itself?)");
+        if (std::find(templateChain_.begin(), templateChain_.end(), name) != templateChain_.end()) {
+            issue(where, "template '" + name + "' contains itself");
             return nullptr;
         }
+        if (templateDepth_ >= kMaxTemplateDepth) {
+            issue(where, "templates nested too deeply");
+            return nullptr;
+        }
+        if (j.contains("name") && !j["name"].is_string()) issue(where, "\"name\" must be a string");
         keepAlive_.push_back(doc);
         SceneBuilder sub(library_, target_, label_ + " > " + name);
         sub.templateDepth_ = templateDepth_ + 1;
+        sub.templateChain_ = templateChain_;
+        sub.templateChain_.push_back(name);
         o = sub.buildTemplate(*doc, parent);
         for (auto& i : sub.issues_) issues_.push_back(i);
         if (!o) return nullptr;
     } else {
-        std::string name = j.value("name", std::string("Object"));
+        std::string name = "Object";
+        if (j.contains("name")) {
+            if (j["name"].is_string())
+                name = j["name"].get<std::string>();
+            else
+                issue(where, "\"name\" must be a string");
+        }
+        if (name.find('/') != std::string::npos)
+            issue(where + name, "a name cannot contain '/' (paths use it)");
         if (parent) {
             o = &parent->createChild(name);
         } else {
@@ -94,6 +111,11 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
     }
     where = label_ + ": " + o->path();
     if (j.contains("name") && j["name"].is_string()) o->setName(j["name"].get<std::string>());
+    static const char* const kKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                        "scale", "components", "children", "template"};
+    for (auto& [key, _] : j.items())
+        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+            issue(where, "unknown key \"" + key + "\"");
     if (j.contains("tag")) {
         if (j["tag"].is_string())
             o->setTag(j["tag"].get<std::string>());
@@ -192,7 +214,9 @@ void SceneBuilder::applyOverrides() {
                 issue("--set " + ov.className + "." + ov.field, "no such settable field");
                 continue;
             }
-            if (!f->read(*p.component, parseOverrideValue(ov.value), *this, err))
+            Json value = parseOverrideValue(ov.value);
+            if (f->type == "string" && !value.is_string()) value = Json(ov.value);  // Text.text=123
+            if (!f->read(*p.component, value, *this, err))
                 issue("--set " + ov.className + "." + ov.field, err);
         }
     }
@@ -222,6 +246,9 @@ bool SceneBuilder::templateExists(const std::string& name) {
 
 std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
     std::vector<BuildIssue> all;
+    for (auto& p : library.problems()) all.push_back({"assets", p});
+    if (library.sceneNames().empty() && library.problems().empty())
+        all.push_back({"assets", "no scenes to check"});
     auto collect = [&](SceneBuilder& b) {
         for (auto& i : b.issues()) all.push_back(i);
     };

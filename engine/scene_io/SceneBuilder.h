@@ -52,6 +52,7 @@ class SceneBuilder : public ReadContext {
     std::vector<BuildIssue> issues_;
     std::vector<std::shared_ptr<const Json>> keepAlive_;  // nested template documents
     int templateDepth_ = 0;
+    std::vector<std::string> templateChain_;  // templates being expanded, outermost first
 };
 
 // Loads every scene and template and reports every problem; returns the issues found.

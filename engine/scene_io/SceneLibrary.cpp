@@ -17,7 +17,10 @@ SceneLibrary::SceneLibrary(fs::path assetDir, std::vector<FieldOverride> overrid
         fs::path dir = assetDir_ / sub;
         if (!fs::is_directory(dir, ec)) {
             // A game may well have no templates; without scenes nothing can start.
-            if (std::string(sub) == "scenes") log::warning("No scenes folder at " + dir.string());
+            if (std::string(sub) == "scenes") {
+                problems_.push_back("no scenes folder at " + dir.string());
+                log::warning("No scenes folder at " + dir.string());
+            }
             continue;
         }
         for (auto& entry : fs::directory_iterator(dir, ec)) {
@@ -32,6 +35,16 @@ SceneLibrary::SceneLibrary(fs::path assetDir, std::vector<FieldOverride> overrid
             std::string name = entry.path().stem().string();
             if (doc && doc->is_object() && doc->contains("name") && (*doc)["name"].is_string())
                 name = (*doc)["name"].get<std::string>();
+            if (auto it = scenes_.find(name); it != scenes_.end()) {
+                // Directory order is arbitrary: keep the first name in file-name order, and say so.
+                fs::path keep = std::min(it->second, entry.path()), drop = std::max(it->second, entry.path());
+                problems_.push_back("two scenes are named '" + name + "': " + keep.filename().string() +
+                                    " and " + drop.filename().string() + " (using " +
+                                    keep.filename().string() + ")");
+                log::error("Two scenes are named '" + name + "'; using " + keep.filename().string());
+                it->second = keep;
+                continue;
+            }
             scenes_[name] = entry.path();
         }
     }

@@ -35,12 +35,15 @@ class SceneLibrary {
     AudioClipRef clip(const std::string& name);
 
     const std::vector<FieldOverride>& overrides() const { return overrides_; }
+    // Problems with the folders themselves: no scenes, two scenes of one name.
+    const std::vector<std::string>& problems() const { return problems_; }
 
   private:
     std::shared_ptr<const nlohmann::json> parse(const std::filesystem::path& file, std::string& err);
 
     std::filesystem::path assetDir_;
     std::vector<FieldOverride> overrides_;
+    std::vector<std::string> problems_;
     std::map<std::string, std::filesystem::path> scenes_;     // scene name -> file
     std::map<std::string, std::filesystem::path> templates_;  // template name -> file
     std::map<std::filesystem::path, std::shared_ptr<const nlohmann::json>> parsed_;

@@ -24,6 +24,11 @@ bool FieldCodec<ClickAction>::read(const Json& j, ClickAction& v, ReadContext& c
     }
     if (op->arity != (v.hasArg ? 1u : 0u))
         return (err = op->signature + " does not take " + (v.hasArg ? "an argument" : "no argument")), false;
+    try {
+        if (op->check) op->check(v.hasArg ? std::vector<std::string>{v.arg} : std::vector<std::string>{});
+    } catch (const std::invalid_argument& e) {
+        return (err = op->signature + ": " + e.what()), false;
+    }
     if (j.contains("target")) {
         if (!j["target"].is_string()) return (err = "\"target\" must be an object path"), false;
         Object* o = ctx.resolve(j["target"].get<std::string>());

@@ -55,8 +55,9 @@ TEST(DriverRun, CommandsThatCannotBeCarriedOutExitWith3) {
         {"fly away\n", "error: unknown command 'fly'"},
         {"frames -1\n", "error: '-1' is not a frame count"},
         {"frames 1e12\n", "error: '1e12' is not a frame count"},
-        {"seconds nan\n", "error: 'nan' is not a usable number"},
-        {"seconds inf\n", "error: 'inf' is not a usable number"},
+        {"seconds nan\n", "error: 'nan' is not a number"},
+        {"seconds inf\n", "error: 'inf' is not a number"},
+        {"seconds 1e12\n", "error: '1e12' is not a usable number"},
     };
     for (auto& c : cases) {
         PlayResult r = play(c.script);
@@ -85,6 +86,16 @@ TEST(DriverRun, SetOverridesASceneValueForEveryInstance) {
     PlayResult r = play("get Splash.ClearData\n", "--set Splash.ClearData=true");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Splash.ClearData = true"), std::string::npos) << r.out;
+}
+
+TEST(DriverRun, SetNamingNoSettableFieldIsABadCommandLine) {
+    for (const char* set :
+         {"--set Nope.x=1", "--set Splash.NoSuchField=1", "--set LoadingManager.instance=1"}) {
+        PlayResult r = play("scene\n", set);
+        EXPECT_EQ(r.status, 2) << set << r.out;
+    }
+    PlayResult text = play("expect-get Text.text 123\n", "--set Text.text=123");
+    EXPECT_EQ(text.status, 0) << text.out;  // a text field takes the bare word as text
 }
 
 TEST(DriverRun, FailedExpectationExitsWith4) {

@@ -11,12 +11,20 @@ parts=$(mktemp -d "${TMPDIR:-/tmp}/skyshift-journey-parts.XXXXXX")
 trap 'rm -rf "$data" "$parts"' EXIT
 
 extra=()
-first=$(head -n 1 "$journey")
+first=$(head -n 1 "$journey" | tr -d '\r')
+# Arguments on the "#!" line are split at spaces; none of the game's options needs one.
 if [[ $first == '#!'* ]]; then read -r -a extra <<< "${first#\#!}"; fi
 
-awk -v dir="$parts" 'BEGIN { n = 1 } /^--- restart/ { n++; next } { print > (dir "/" sprintf("%03d", n)) }' "$journey"
+# Every run gets a file, even an empty one: "--- restart" twice in a row is two starts.
+awk -v dir="$parts" '
+  function open_part() { f = dir "/" sprintf("%03d", n); printf "" > f }
+  BEGIN { n = 1; open_part() }
+  { sub(/\r$/, "") }
+  /^--- restart/ { close(f); n++; open_part(); next }
+  { print > f }' "$journey"
 
 run=0
+shopt -s nullglob
 for part in "$parts"/*; do
   run=$((run + 1))
   echo "=== run $run of $(basename "$journey")"

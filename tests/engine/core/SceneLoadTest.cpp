@@ -130,6 +130,35 @@ TEST_F(SceneCheckTest, ReportsEachFaultByName) {
     EXPECT_NE(all.find("no template named 'Missing'"), std::string::npos) << all;
 }
 
+TEST_F(SceneCheckTest, ReportsMistakesInObjectEntries) {
+    write("scenes/c.json", R"({"name": "C", "objects": [
+        {"name": 5},
+        {"name": "A", "postion": [1, 2, 3]},
+        {"name": "a/b"},
+        {"name": "P", "children": [{"name": "Q"}, {"name": "Q", "children": [{"name": "Bar",
+            "components": [{"type": "Slider"}]}]}]},
+        {"name": "L", "components": [{"type": "LoadingManager", "loadingBar": "P/Q/Bar"}]},
+        {"name": "B", "components": [{"type": "Slider"}, {"type": "Button",
+            "onClick": [{"target": "B", "call": "Slider.SetValue", "arg": "abc"}]}]}]})");
+    write("scenes/c2.json", R"({"name": "C", "objects": []})");
+    write("templates/R.json", R"({"name": "R", "children": [{"template": "R"}, {"template": "R"},
+        {"template": "R"}, {"template": "R"}, {"template": "R"}, {"template": "R"}]})");
+    auto issues = check();  // a template with many copies of itself must not take for ever
+    std::string all;
+    for (auto& i : issues) all += i.where + ": " + i.message + "\n";
+    for (const char* text : {"\"name\" must be a string", "unknown key \"postion\"",
+                             "a name cannot contain '/'", "SetValue(float): 'abc' is not a number",
+                             "template 'R' contains itself", "two scenes are named 'C'"})
+        EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    // Siblings may share a name: the path finds the one with Bar below it.
+    EXPECT_EQ(all.find("'P/Q/Bar'"), std::string::npos) << all;
+    EXPECT_LT(issues.size(), 60u) << all;
+}
+
+TEST_F(SceneCheckTest, NothingToCheckIsAFault) {
+    EXPECT_FALSE(check().empty());
+}
+
 TEST_F(SceneCheckTest, BrokenJsonIsReportedNotFatal) {
     write("scenes/b.json", "{ not json");
     write("templates/T.json", R"({"name": "T", "children": [{"template": "T"}]})");
@@ -137,7 +166,7 @@ TEST_F(SceneCheckTest, BrokenJsonIsReportedNotFatal) {
     std::string all;
     for (auto& i : issues) all += i.where + ": " + i.message + "\n";
     EXPECT_NE(all.find("not valid JSON"), std::string::npos) << all;
-    EXPECT_NE(all.find("nested too deeply"), std::string::npos) << all;
+    EXPECT_NE(all.find("template 'T' contains itself"), std::string::npos) << all;
 }
 
 }  // namespace
