@@ -114,7 +114,12 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
 // Another copy of the game (or a tool) with its own connection to the store.
 class OtherCopy {
   public:
-    explicit OtherCopy(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+    // Waits for locks as the game's own store does; without it a commit that meets the
+    // store's read lock fails at once and the test would hang on timing.
+    explicit OtherCopy(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_busy_timeout(db_, 5000);
+    }
     ~OtherCopy() { sqlite3_close(db_); }
     OtherCopy(const OtherCopy&) = delete;
     OtherCopy& operator=(const OtherCopy&) = delete;
