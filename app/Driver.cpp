@@ -176,15 +176,14 @@ void registerBuiltins() {
         std::vector<std::string> args(a.begin() + 1, a.end());
         if (args.size() != op->arity)
             d.fail(op->signature + " takes " + std::to_string(op->arity) + " argument(s)");
+        // Arguments that do not parse are the script's fault; what the call itself raises is
+        // the game's, and goes through the engine's boundary like any other call.
         try {
-            op->call(c, args);
+            op->check(args);
         } catch (const std::invalid_argument& e) {
             d.fail(op->signature + ": " + e.what());
-        } catch (const SceneError& e) {
-            log::error(std::string("NullReference: ") + e.what() + " (" + comp + "." + opName + ")");
-        } catch (const std::exception& e) {
-            log::error(std::string("Exception: ") + e.what() + " (" + comp + "." + opName + ")");
         }
+        d.engine().guard(&c, opName.c_str(), [&] { op->call(c, args); });
     });
     add("get", "get Comp.field", [](Driver& d, const auto& a) {
         need(d, a, 1, 1, "get Comp.field");
