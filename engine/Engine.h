@@ -20,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderState.h"
 
 namespace sky {
 
@@ -72,6 +73,8 @@ class Engine {
     PhysicsWorld& physics() { return *physics_; }
     AudioSystem& audio() { return *audio_; }
     SceneLibrary& library() { return *library_; }
+    // Fog, sky and quality level the renderer reads; headless runs keep them as data.
+    RenderState& render() { return render_; }
 
     // Runs one frame of `dt` real seconds.
     void frame(double dt);
@@ -143,6 +146,7 @@ class Engine {
     Input input_;
     Random random_;
     Platform platform_;
+    RenderState render_;
     Scheduler scheduler_;
     std::unique_ptr<ProgressStore> prefs_;
     std::unique_ptr<RemoteSettings> remote_;

@@ -1,0 +1,11 @@
+#include "engine/render/Light.h"
+
+#include "engine/Engine.h"
+
+namespace sky {
+
+SKY_DESCRIBE(Light) {
+    c.field("color", &Light::color).field("intensity", &Light::intensity);
+}
+
+}  // namespace sky

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace sky {
+
+// The sun: a directional light shining along its object's forward axis.
+class Light : public Component {
+    SKY_COMPONENT(Light)
+  public:
+    Color color{1, 0.97f, 0.9f, 1};
+    float intensity = 1;
+};
+
+}  // namespace sky

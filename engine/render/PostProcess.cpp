@@ -1,0 +1,10 @@
+#include "engine/render/PostProcess.h"
+
+#include "engine/Engine.h"
+
+namespace sky {
+
+SKY_DESCRIBE(PostProcessLayer) {}
+SKY_DESCRIBE(PostProcessVolume) {}
+
+}  // namespace sky
