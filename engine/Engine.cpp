@@ -147,6 +147,7 @@ void Engine::fixedSteps() {
 
 void Engine::frame(double dt) {
     clock_.beginFrame(dt);
+    if (presenter_) presenter_->beforeFrame(*this);
     input_.poll();  // 1
     pollRemoteSettings();
     advanceLoads();                                                                       // 2
@@ -158,6 +159,7 @@ void Engine::frame(double dt) {
     audio_->tick(clock_.deltaTime());
     forEachLive([this](Component& c) { guard(&c, "onLateUpdate", [&] { c.onLateUpdate(); }); });  // 8
     destroyRemoved();                                                                             // 9
+    if (presenter_) presenter_->afterFrame(*this);                                                // 10
 }
 
 // The switches fetched at start apply from the frame they arrive in; until then (and when

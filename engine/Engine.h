@@ -53,6 +53,15 @@ struct EngineConfig {
     int maxFixedStepsPerFrame = 8;
 };
 
+// The window: gathers device input before each frame and draws after it. Headless runs
+// have none.
+class FramePresenter {
+  public:
+    virtual ~FramePresenter() = default;
+    virtual void beforeFrame(Engine& engine) {}
+    virtual void afterFrame(Engine& engine) {}
+};
+
 class Engine {
   public:
     explicit Engine(EngineConfig config);
@@ -78,6 +87,8 @@ class Engine {
 
     // Runs one frame of `dt` real seconds.
     void frame(double dt);
+    void setPresenter(FramePresenter* presenter) { presenter_ = presenter; }
+    FramePresenter* presenter() const { return presenter_; }
 
     // ---- scenes
     Scene& scene() { return *active_; }
@@ -147,6 +158,7 @@ class Engine {
     Random random_;
     Platform platform_;
     RenderState render_;
+    FramePresenter* presenter_ = nullptr;
     Scheduler scheduler_;
     std::unique_ptr<ProgressStore> prefs_;
     std::unique_ptr<RemoteSettings> remote_;
