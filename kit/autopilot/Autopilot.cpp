@@ -1,0 +1,153 @@
+#include "kit/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Engine.h"
+#include "kit/vehicles/VehicleMath.h"
+
+namespace sky::kit {
+
+namespace {
+std::map<const Engine*, Autopilot>& pilots() {
+    static std::map<const Engine*, Autopilot> p;
+    return p;
+}
+constexpr float kArriveRadius = 3;  // m: `drive D` is over this close to D
+}  // namespace
+
+Autopilot& autopilot(Engine& engine) {
+    return pilots()[&engine];
+}
+
+void forgetAutopilot(Engine& engine) {
+    pilots().erase(&engine);
+}
+
+std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, VehicleKind kind) {
+    if (destination) {
+        AutopilotTarget t;
+        t.position = destination.get()->transform().position();
+        t.stop = true;
+        return t;
+    }
+    if (enabled && provider) return provider(engine, kind);
+    return std::nullopt;
+}
+
+VehicleControls Autopilot::steer(Engine& engine, const VehicleState& s, float) {
+    auto target = currentTarget(engine, s.kind);
+    if (!target) {
+        // Nowhere to go: hold still on the ground, fly on level in the air.
+        VehicleControls c;
+        if (s.kind == VehicleKind::Bike) c.brake = 1;
+        if (s.kind == VehicleKind::Aircraft)
+            c = steerAircraft(s, {s.position + s.forward * 200.0f, {}, false});
+        return c;
+    }
+    if (destination && s.kind == VehicleKind::Bike) {
+        Vec3 d = target->position - s.position;
+        d.y = 0;
+        if (d.length() < kArriveRadius) {
+            destination = Handle<Object>();
+            arrived = true;
+            VehicleControls c;
+            c.brake = 1;
+            return c;
+        }
+    }
+    switch (s.kind) {
+        case VehicleKind::Bike:
+            return steerBike(s, *target);
+        case VehicleKind::Aircraft:
+            return steerAircraft(s, *target);
+        case VehicleKind::Helicopter:
+            return steerHelicopter(s, *target);
+    }
+    return {};
+}
+
+VehicleControls Autopilot::steerBike(const VehicleState& s, const AutopilotTarget& t) {
+    VehicleControls c;
+    Vec3 to = t.position - s.position;
+    to.y = 0;
+    float dist = to.length();
+    float err = wrapAngle(headingOf(to) - headingOf(s.forward));
+    float speed = Vec3::dot(s.velocity, Vec3{s.forward.x, 0, s.forward.z}.normalized());
+    float top = s.cruiseSpeed > 0 ? s.cruiseSpeed : 20;
+    // Slow into sharp turns; come to rest at a stop.
+    float want = top * 0.85f * (1 - 0.75f * std::min(1.0f, std::fabs(err) / 1.2f));
+    want = std::max(want, 4.0f);
+    if (t.stop) want = std::min(want, std::max(1.5f, dist * 0.7f));
+    c.steer = std::clamp(err * 2.5f, -1.0f, 1.0f);
+    if (speed < want - 0.5f)
+        c.throttle = 1;
+    else if (speed > want + 2)
+        c.brake = 1;
+    return c;
+}
+
+VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotTarget& t) {
+    VehicleControls c;
+    float v = std::max(s.velocity.length(), std::max(s.minSpeed, 10.0f));
+    Vec3 aim = t.position;
+    Vec3 n = t.normal;
+    if (n.length() > 0.1f) {
+        n = n.normalized();
+        if (Vec3::dot(n, t.position - s.position) < 0) n = -n;
+        // Line up on the ring's axis first, then go through its centre.
+        float along = Vec3::dot(t.position - s.position, n);
+        float lead = std::max(20.0f, v * 1.0f);
+        aim = along > lead * 1.5f ? t.position - n * lead : t.position + n * (v * 0.5f);
+    }
+    Vec3 to = aim - s.position;
+    Vec3 right = Vec3::cross(s.up, s.forward).normalized();
+    float headingErr = wrapAngle(headingOf(to) - headingOf(s.velocity.length() > 1 ? s.velocity : s.forward));
+    float bank = std::asin(std::clamp(-right.y, -1.0f, 1.0f));
+    float maxBank = s.turnRate > 0 ? s.turnRate : 1.1f;
+    float wantBank = std::clamp(std::atan(v * 1.0f * headingErr / kGravity), -maxBank, maxBank);
+    c.roll = std::clamp((wantBank - bank) * 3, -1.0f, 1.0f);
+    float flat = std::sqrt(to.x * to.x + to.z * to.z);
+    float wantClimb = std::clamp(std::atan2(to.y, std::max(flat, 1.0f)), -0.5f, 0.5f);
+    float climb = std::asin(std::clamp(s.forward.y, -1.0f, 1.0f));
+    float cosBank = std::max(std::cos(bank), 0.35f);
+    c.pitch = std::clamp((wantClimb - climb) * 4 / cosBank, -1.0f, 1.0f);
+    if (std::fabs(headingErr) < 0.09f) c.yaw = std::clamp(headingErr * 10, -1.0f, 1.0f);
+    // Hold cruise speed.
+    float cruise = s.cruiseSpeed > 0 ? s.cruiseSpeed : v;
+    if (v < cruise - 2)
+        c.throttle = 1;
+    else if (v > cruise + 2)
+        c.brake = 1;
+    return c;
+}
+
+VehicleControls Autopilot::steerHelicopter(const VehicleState& s, const AutopilotTarget& t) {
+    VehicleControls c;
+    Vec3 to = t.position - s.position;
+    float flat = std::sqrt(to.x * to.x + to.z * to.z);
+    float err = wrapAngle(headingOf(to) - headingOf(s.forward));
+    c.yaw = std::clamp(err * 2, -1.0f, 1.0f);
+    Vec3 fwdFlat = Vec3{s.forward.x, 0, s.forward.z}.normalized();
+    Vec3 rightFlat = Vec3{fwdFlat.z, 0, -fwdFlat.x};
+    float vf = Vec3::dot(s.velocity, fwdFlat), vr = Vec3::dot(s.velocity, rightFlat);
+    // Forward speed toward what stops in time (about 1.2 m/s² of braking margin).
+    float wantSpeed = std::min(18.0f, std::sqrt(2 * 2.5f * std::max(0.0f, flat - 1)));
+    if (std::fabs(err) > 0.6f) wantSpeed = std::min(wantSpeed, 3.0f);
+    c.pitch = std::clamp(-(wantSpeed - vf) * 0.3f, -1.0f, 1.0f);
+    c.roll = std::clamp(-vr * 0.3f, -1.0f, 1.0f);
+    float wantHeight = t.position.y;
+    if (t.stop && flat < 4) wantHeight = t.position.y - 50;  // set down
+    c.lift = std::clamp((wantHeight - s.position.y) * 0.4f - s.velocity.y * 0.1f, -1.0f, 1.0f);
+    return c;
+}
+
+VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
+    auto it = pilots().find(&engine);
+    if (it != pilots().end() && (it->second.enabled || it->second.destination))
+        return it->second.steer(engine, state, dt);
+    return playerControls(engine);
+}
+
+}  // namespace sky::kit

@@ -1,0 +1,60 @@
+#pragma once
+// The autopilot fills the same controls as the player. It knows nothing of the game: the
+// game hands it a provider that names where to go now (a point on the ground, or a ring
+// to fly through), and `drive D` gives it one fixed destination to ride to and stop at.
+#include <functional>
+#include <optional>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "kit/input/VehicleControls.h"
+
+namespace sky {
+class Engine;
+class Object;
+}  // namespace sky
+
+namespace sky::kit {
+
+enum class VehicleKind { Bike, Aircraft, Helicopter };
+
+struct AutopilotTarget {
+    Vec3 position;
+    Vec3 normal{};      // a ring's axis (either way); zero for a point to reach
+    bool stop = false;  // come to rest there
+};
+
+// What the vehicle being steered looks like this step.
+struct VehicleState {
+    VehicleKind kind = VehicleKind::Bike;
+    Vec3 position, velocity, forward{0, 0, 1}, up{0, 1, 0};
+    float minSpeed = 0, cruiseSpeed = 0, turnRate = 1;  // aircraft: rad/s at full pitch
+};
+
+using TargetProvider = std::function<std::optional<AutopilotTarget>(Engine&, VehicleKind)>;
+
+class Autopilot {
+  public:
+    bool enabled = false;
+    TargetProvider provider;
+    // `drive D`: ride to this object and stop; cleared when reached.
+    Handle<Object> destination;
+    bool arrived = false;
+
+    std::optional<AutopilotTarget> currentTarget(Engine& engine, VehicleKind kind);
+    VehicleControls steer(Engine& engine, const VehicleState& s, float dt);
+
+    // The steering laws on their own (tests).
+    static VehicleControls steerBike(const VehicleState& s, const AutopilotTarget& t);
+    static VehicleControls steerAircraft(const VehicleState& s, const AutopilotTarget& t);
+    static VehicleControls steerHelicopter(const VehicleState& s, const AutopilotTarget& t);
+};
+
+Autopilot& autopilot(Engine& engine);
+void forgetAutopilot(Engine& engine);
+
+// What a player-driven vehicle reads each step: the autopilot's controls while it is on
+// (or has a destination), else the player's.
+VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt);
+
+}  // namespace sky::kit

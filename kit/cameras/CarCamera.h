@@ -1,0 +1,27 @@
+#pragma once
+// The car-style third-person camera: `distance` behind and `height` above its target,
+// yaw only. It follows only objects carrying CarVehicle; the target's CarCameraSettings,
+// when present, override distance and height.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace sky::kit {
+
+class CarCamera : public Component {
+    SKY_COMPONENT(CarCamera)
+  public:
+    Ref<Object> target;
+    float distance = 6;
+    float height = 2;
+    float smoothing = 0.2f;
+
+    void onLateUpdate() override;
+
+  private:
+    bool placed_ = false;
+    float yaw_ = 0;
+    Vec3 position_{};
+};
+
+}  // namespace sky::kit

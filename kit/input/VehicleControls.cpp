@@ -1,0 +1,224 @@
+#include "kit/input/VehicleControls.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/core/Input.h"
+
+namespace sky::kit {
+
+namespace {
+
+constexpr const char* kNames[] = {"throttle", "brake", "steer", "pitch", "roll", "yaw", "lift", nullptr};
+
+struct PlayerInput {
+    MobileInputMode mode = MobileInputMode::Buttons;
+    std::array<std::optional<float>, 7> held{};
+    std::array<ScreenControls, size_t(ScreenSlot::Count)> screen{};
+    VehicleControls current;
+};
+
+// One entry per engine: the mode and held values belong to a running game, not a process.
+std::map<const Engine*, PlayerInput>& states() {
+    static std::map<const Engine*, PlayerInput> s;
+    return s;
+}
+
+PlayerInput& state(Engine& e) {
+    return states()[&e];
+}
+
+float axisKeys(const Input& in, const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
+    float v = 0;
+    if (in.held(neg1) || in.held(neg2)) v -= 1;
+    if (in.held(pos1) || in.held(pos2)) v += 1;
+    return v;
+}
+
+float clampUnit(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+// Control names in struct order.
+float* field(VehicleControls& c, size_t i) {
+    float* f[] = {&c.throttle, &c.brake, &c.steer, &c.pitch, &c.roll, &c.yaw, &c.lift};
+    return f[i];
+}
+
+}  // namespace
+
+const char* mobileInputModeName(MobileInputMode mode) {
+    switch (mode) {
+        case MobileInputMode::Buttons:
+            return "buttons";
+        case MobileInputMode::Wheel:
+            return "wheel";
+        case MobileInputMode::Gyro:
+            return "gyro";
+        case MobileInputMode::Joystick:
+            return "joystick";
+    }
+    return "buttons";
+}
+
+void setMobileInputMode(Engine& engine, MobileInputMode mode) {
+    state(engine).mode = mode;
+}
+
+MobileInputMode mobileInputMode(Engine& engine) {
+    return state(engine).mode;
+}
+
+const char* const* controlNames() {
+    return kNames;
+}
+
+float* controlByName(VehicleControls& c, const std::string& name) {
+    for (size_t i = 0; kNames[i]; ++i)
+        if (name == kNames[i]) return field(c, i);
+    return nullptr;
+}
+
+VehicleControls mapControls(const Input& in, MobileInputMode mode, const ScreenControls& screen) {
+    VehicleControls c;
+    // Keyboard, in every mode. Forward/back double as pitch (forward pushes the nose down)
+    // so the same keys ride the bike and fly; space and shift work the collective.
+    float fwd = axisKeys(in, "down", "s", "up", "w");
+    c.throttle = std::max(0.0f, fwd);
+    c.brake = std::max(0.0f, -fwd);
+    c.steer = axisKeys(in, "left", "a", "right", "d");
+    c.roll = c.steer;
+    c.pitch = -fwd;
+    c.yaw = axisKeys(in, "q", "q", "e", "e");
+    c.lift = axisKeys(in, "shift", "c", "space", "space");
+
+    // Gamepad: left stick steers and flies, triggers are throttle and brake, right stick
+    // yaws and lifts, shoulders yaw too.
+    if (in.gamepadConnected()) {
+        float lx = in.gamepadAxis(GamepadAxis::LeftX), ly = in.gamepadAxis(GamepadAxis::LeftY);
+        float rx = in.gamepadAxis(GamepadAxis::RightX), ry = in.gamepadAxis(GamepadAxis::RightY);
+        c.steer += lx;
+        c.roll += lx;
+        c.pitch += ly;  // stick pulled back (positive y) raises the nose
+        c.throttle += in.gamepadAxis(GamepadAxis::TriggerRight);
+        c.brake += in.gamepadAxis(GamepadAxis::TriggerLeft);
+        c.yaw += rx;
+        if (in.gamepadHeld(GamepadButton::LeftShoulder)) c.yaw -= 1;
+        if (in.gamepadHeld(GamepadButton::RightShoulder)) c.yaw += 1;
+        c.lift -= ry;
+        if (in.gamepadHeld(GamepadButton::A)) c.throttle += 1;
+        if (in.gamepadHeld(GamepadButton::X)) c.brake += 1;
+    }
+
+    // The mobile input mode decides what the screen means.
+    Vec2 size = in.screenSize();
+    float w = std::max(size.x, 1.0f), h = std::max(size.y, 1.0f);
+    const Touch* touch = nullptr;
+    for (const Touch& t : in.touches())
+        if (!t.ended) {
+            touch = &t;
+            break;
+        }
+    switch (mode) {
+        case MobileInputMode::Buttons:
+            c.throttle += screen.throttle;
+            c.brake += screen.brake;
+            c.steer += screen.steer;
+            c.roll += screen.steer;
+            break;
+        case MobileInputMode::Wheel:
+            // Pedals stay buttons; a touch in the left half turns a wheel centred in it.
+            c.throttle += screen.throttle;
+            c.brake += screen.brake;
+            if (touch && touch->position.x < w * 0.5f) {
+                float s = (touch->position.x - w * 0.25f) / (w * 0.2f);
+                c.steer += s;
+                c.roll += s;
+            }
+            break;
+        case MobileInputMode::Gyro: {
+            c.throttle += screen.throttle;
+            c.brake += screen.brake;
+            // Tilt where there is a sensor; on the desktop the mouse across the window
+            // stands in for it (the pad stick already counted above).
+            Vec3 g = in.tilt();
+            float s = 0;
+            if (g.x != 0 || g.y != 0 || g.z != 0)
+                s = g.x / 4.9f;  // about 30 degrees of tilt is full lock
+            else if (!in.gamepadConnected()) {
+                s = (in.mousePosition().x - w * 0.5f) / (w * 0.35f);
+                if (std::fabs(s) < 0.1f) s = 0;
+            }
+            c.steer += s;
+            c.roll += s;
+            break;
+        }
+        case MobileInputMode::Joystick:
+            // A stick drawn at the bottom left: across steers, up is throttle, down brake.
+            if (touch && touch->position.x < w * 0.5f) {
+                float r = h * 0.15f;
+                float dx = (touch->position.x - w * 0.15f) / r, dy = (touch->position.y - h * 0.75f) / r;
+                c.steer += dx;
+                c.roll += dx;
+                c.pitch += dy;
+                c.throttle += std::max(0.0f, -dy);
+                c.brake += std::max(0.0f, dy);
+            }
+            c.throttle += screen.throttle;
+            c.brake += screen.brake;
+            break;
+    }
+    // Helicopter sticks on the touch canvas count in every mode.
+    c.pitch += screen.pitch;
+    c.roll += screen.roll;
+    c.yaw += screen.yaw;
+    c.lift += screen.lift;
+
+    c.throttle = clamp01(c.throttle);
+    c.brake = clamp01(c.brake);
+    c.steer = clampUnit(c.steer);
+    c.pitch = clampUnit(c.pitch);
+    c.roll = clampUnit(c.roll);
+    c.yaw = clampUnit(c.yaw);
+    c.lift = clampUnit(c.lift);
+    return c;
+}
+
+const VehicleControls& playerControls(Engine& engine) {
+    PlayerInput& s = state(engine);
+    ScreenControls screen;
+    for (const ScreenControls& slot : s.screen)
+        for (size_t i = 0; i < 7; ++i) {
+            ScreenControls copy = slot;
+            *field(screen, i) += *field(copy, i);
+        }
+    s.current = mapControls(engine.input(), s.mode, screen);
+    for (size_t i = 0; i < 7; ++i)
+        if (s.held[i]) *field(s.current, i) = *s.held[i];
+    return s.current;
+}
+
+void holdControl(Engine& engine, const std::string& name, std::optional<float> value) {
+    for (size_t i = 0; kNames[i]; ++i)
+        if (name == kNames[i]) {
+            if (value) {
+                bool unit = i <= 1;
+                float v = std::isfinite(*value) ? *value : 0.0f;
+                value = unit ? clamp01(v) : std::clamp(v, -1.0f, 1.0f);
+            }
+            state(engine).held[i] = value;
+        }
+}
+
+void setScreenControls(Engine& engine, ScreenSlot slot, const ScreenControls& screen) {
+    state(engine).screen[size_t(slot)] = screen;
+}
+
+void forgetInput(Engine& engine) {
+    states().erase(&engine);
+}
+
+}  // namespace sky::kit

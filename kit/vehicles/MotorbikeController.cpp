@@ -1,0 +1,187 @@
+#include "kit/vehicles/MotorbikeController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/RigidBody.h"
+#include "kit/autopilot/Autopilot.h"
+#include "kit/vehicles/VehicleMath.h"
+
+namespace sky::kit {
+
+SKY_DESCRIBE(MotorbikeController) {
+    c.field("cameraView", &MotorbikeController::cameraView)
+        .field("topSpeed", &MotorbikeController::topSpeed)
+        .field("reverseSpeed", &MotorbikeController::reverseSpeed)
+        .field("acceleration", &MotorbikeController::acceleration)
+        .field("brakeDeceleration", &MotorbikeController::brakeDeceleration)
+        .field("coastDeceleration", &MotorbikeController::coastDeceleration)
+        .field("turnRadiusSlow", &MotorbikeController::turnRadiusSlow)
+        .field("turnRadiusFast", &MotorbikeController::turnRadiusFast)
+        .field("maxLean", &MotorbikeController::maxLean)
+        .field("wheelbase", &MotorbikeController::wheelbase)
+        .field("wheelRadius", &MotorbikeController::wheelRadius)
+        .field("rideHeight", &MotorbikeController::rideHeight)
+        .field("suspensionTravel", &MotorbikeController::suspensionTravel)
+        .field("recoverSeconds", &MotorbikeController::recoverSeconds)
+        .readOnly("speed", [](const MotorbikeController& b) { return b.speed(); })
+        .readOnly("grounded", [](const MotorbikeController& b) { return b.grounded(); })
+        .readOnly("lean", [](const MotorbikeController& b) { return b.lean(); })
+        .readOnly("recoveries", [](const MotorbikeController& b) { return b.recoveries(); });
+}
+
+namespace {
+constexpr float kRayLift = 0.5f;         // wheel rays start this far above the axle line
+constexpr float kSpring = 220;           // 1/s², road-holding spring per unit mass
+constexpr float kDamper = 22;            // 1/s
+constexpr float kSteerRate = 1 / 0.22f;  // full lock in 0.22 s
+constexpr float kCentreRate = 1 / 0.10f;
+constexpr float kOnSideCos = 0.5f;  // more than 60 degrees from upright
+}  // namespace
+
+void MotorbikeController::onCreate() {
+    if (RigidBody* b = body()) b->freezeRotation = false;
+}
+
+RigidBody* MotorbikeController::body() {
+    return object().get<RigidBody>();
+}
+
+void MotorbikeController::onFixedUpdate() {
+    RigidBody* b = body();
+    if (!b || b->isKinematic) return;
+    VehicleState s;
+    s.kind = VehicleKind::Bike;
+    s.position = object().transform().position();
+    s.velocity = b->velocity;
+    s.forward = object().transform().forward();
+    s.up = object().transform().up();
+    s.cruiseSpeed = topSpeed;
+    drive(controlsFor(engine(), s, engine().clock().deltaTime()), engine().clock().deltaTime());
+}
+
+void MotorbikeController::setUpright() {
+    Transform& t = object().transform();
+    Vec3 p = t.position();
+    float yaw = headingOf(t.forward());
+    if (std::fabs(t.forward().y) > 0.95f) yaw = headingOf(t.up() * -1.0f);
+    auto ground = castPastSelf(engine(), object(), p + Vec3{0, 2, 0}, {0, -1, 0}, 6);
+    if (ground) p.y = ground->point.y + rideHeight;
+    t.setPosition(p);
+    t.setRotation(yawRotation(yaw));
+    if (RigidBody* b = body()) {
+        b->velocity = {};
+        b->angularVelocity = {};
+    }
+    sideSeconds_ = 0;
+    lean_ = 0;
+    ++recoveries_;
+}
+
+void MotorbikeController::drive(const VehicleControls& c, float dt) {
+    RigidBody* b = body();
+    if (!b || dt <= 0) return;
+    Transform& t = object().transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    Vec3 up = q.rotate(Vec3::up()), fwd = q.rotate(Vec3::forward());
+    Vec3 v = b->velocity;
+
+    // Lying on its side: limp until the moment has passed, then upright where it lies.
+    if (up.y < kOnSideCos) {
+        sideSeconds_ += dt;
+        grounded_ = false;
+        if (sideSeconds_ >= recoverSeconds) setUpright();
+        return;
+    }
+    sideSeconds_ = 0;
+
+    // Two wheel rays along the world down, from above the axles.
+    float reach = kRayLift + rideHeight + suspensionTravel;
+    Vec3 flat = Vec3{fwd.x, 0, fwd.z}.normalized();
+    if (flat.length() < 0.5f) flat = Vec3{0, 0, 1};
+    Vec3 normal{};
+    float compression = 0;
+    int down = 0;
+    for (float side : {0.5f, -0.5f}) {
+        Vec3 origin = p + flat * (side * wheelbase) + Vec3{0, kRayLift, 0};
+        auto hit = castPastSelf(engine(), object(), origin, {0, -1, 0}, reach);
+        if (!hit) continue;
+        ++down;
+        normal += hit->normal;
+        compression += (kRayLift + rideHeight) - hit->distance;
+    }
+    grounded_ = down > 0;
+
+    // Steering eases in and back out, as a rider's hands would.
+    float want = std::clamp(c.steer, -1.0f, 1.0f);
+    float rate =
+        (std::fabs(want) < std::fabs(steerSmoothed_) || want * steerSmoothed_ < 0) ? kCentreRate : kSteerRate;
+    float step = rate * dt;
+    steerSmoothed_ += std::clamp(want - steerSmoothed_, -step, step);
+
+    float yaw = headingOf(flat);
+    if (grounded_) {
+        normal = (normal / float(down)).normalized();
+        if (normal.y < 0.3f) normal = Vec3::up();
+        compression /= float(down);
+        Vec3 along = (flat - normal * Vec3::dot(flat, normal)).normalized();
+        float s = Vec3::dot(v, along);
+
+        // Speed: throttle pulls less near the top, brake stops then reverses, coasting rolls out.
+        float throttle = clamp01(c.throttle), brake = clamp01(c.brake);
+        if (throttle > 0 && s > -0.5f) {
+            float pull = acceleration * (1 - 0.5f * std::clamp(s / topSpeed, 0.0f, 1.0f));
+            s = std::min(s + pull * throttle * dt, std::max(s, topSpeed));
+        } else if (brake > 0) {
+            if (s > 0.5f)
+                s = std::max(0.0f, s - brakeDeceleration * brake * dt);
+            else
+                s = std::max(s - acceleration * 0.5f * brake * dt, -reverseSpeed);
+        }
+        if (throttle > 0 && s < -0.5f) s = std::min(0.0f, s + brakeDeceleration * throttle * dt);
+        if (throttle == 0 && brake == 0) {
+            float roll = coastDeceleration * dt;
+            s = std::fabs(s) <= roll ? 0 : s - std::copysign(roll, s);
+        }
+        s = std::clamp(s, -reverseSpeed, topSpeed);
+
+        // Turning: the radius grows with speed so the bike never flips in a turn.
+        float speedShare = std::clamp(std::fabs(s) / topSpeed, 0.0f, 1.0f);
+        float radius = turnRadiusSlow + (turnRadiusFast - turnRadiusSlow) * speedShare;
+        float yawRate = std::fabs(s) < 0.3f ? 0 : steerSmoothed_ * s / radius;
+        yaw += yawRate * dt;
+
+        // Hold the road: a damped spring along the ground normal, the rest of the motion
+        // along the heading (no sideways slide).
+        float vn = Vec3::dot(v, normal);
+        vn += (kSpring * compression - kDamper * vn) * dt;
+        Vec3 heading = yawRotation(yaw).rotate(Vec3::forward());
+        Vec3 newAlong = (heading - normal * Vec3::dot(heading, normal)).normalized();
+        b->velocity = newAlong * s + normal * vn;
+
+        float leanWant = std::atan(s * s / (kGravity * radius)) / kDegToRad * steerSmoothed_;
+        leanWant = std::clamp(leanWant, -maxLean, maxLean);
+        lean_ += (leanWant - lean_) * 0.2f;
+        Quat target = Quat::lookRotation(newAlong, normal) * Quat::axisAngle({0, 0, 1}, -lean_ * kDegToRad);
+        b->angularVelocity = angularVelocityToward(q, normalizedQuat(target), dt) * 0.5f;
+        b->drag = 0.2f;
+        speed_ = s;
+    } else {
+        // In the air: keep the heading, let the nose follow the arc gently and shed spin,
+        // so a jump comes down on its wheels.
+        Vec3 flatVel{v.x, 0, v.z};
+        float climb = std::atan2(v.y, std::max(flatVel.length(), 1.0f));
+        climb = std::clamp(climb, -0.5f, 0.5f) * 0.5f;
+        Quat target = yawRotation(yaw) * Quat::axisAngle({1, 0, 0}, -climb);
+        lean_ *= 0.9f;
+        target = target * Quat::axisAngle({0, 0, 1}, -lean_ * kDegToRad);
+        b->angularVelocity = angularVelocityToward(q, normalizedQuat(target), dt) * 0.15f;
+        b->drag = 0;
+        speed_ = Vec3::dot(v, flat);
+    }
+}
+
+}  // namespace sky::kit

@@ -1,0 +1,56 @@
+#pragma once
+// The motorbike: an arcade ride on a dynamic body. Two wheel rays hold it to the road
+// (they skip triggers and the bike itself); on the ground the controller sets the speed
+// along the bike's heading and turns it by a speed-dependent radius, leaning into the
+// turn; in the air it keeps its spin small so ramp jumps land upright. Lying on its side
+// for a moment, it is set upright where it lies.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "kit/input/VehicleControls.h"
+
+namespace sky {
+class RigidBody;
+}
+
+namespace sky::kit {
+
+class MotorbikeController : public Component {
+    SKY_COMPONENT(MotorbikeController)
+  public:
+    int cameraView = 0;       // copied into the chase camera by the game
+    float topSpeed = 30;      // m/s
+    float reverseSpeed = 8;   // m/s
+    float acceleration = 12;  // m/s² at launch, falling to half near top speed
+    float brakeDeceleration = 22;
+    float coastDeceleration = 1.5f;  // rolling resistance with no throttle
+    float turnRadiusSlow = 4;        // m at 0 m/s
+    float turnRadiusFast = 35;       // m at top speed
+    float maxLean = 45;              // degrees
+    float wheelbase = 1.5f;
+    float wheelRadius = 0.31f;
+    float rideHeight = 0.6f;  // wheel axle to the body origin, at rest
+    float suspensionTravel = 0.25f;
+    float recoverSeconds = 1.5f;  // on its side this long, it is set upright
+
+    // Set by the controller each step (read-only for the driver).
+    float speed() const { return speed_; }
+    bool grounded() const { return grounded_; }
+    float lean() const { return lean_; }  // degrees, positive right
+    int recoveries() const { return recoveries_; }
+
+    void onCreate() override;
+    void onFixedUpdate() override;
+
+    // One step with the given controls (tests drive it directly).
+    void drive(const VehicleControls& c, float dt);
+
+  private:
+    RigidBody* body();
+    void setUpright();
+
+    float speed_ = 0, lean_ = 0, steerSmoothed_ = 0, sideSeconds_ = 0;
+    bool grounded_ = false;
+    int recoveries_ = 0;
+};
+
+}  // namespace sky::kit
