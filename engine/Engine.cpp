@@ -75,9 +75,11 @@ void Engine::refreshLiveness(Component& c, bool objectWentInactive) {
     if (live == c.live_) return;
     c.live_ = live;
     if (live) {
+        hooks_.join(c);
         if (!c.started_) pendingStart_.push_back(&c);
         guard(&c, "onEnable", [&] { c.onEnable(); });
     } else {
+        hooks_.deactivated(c);
         guard(&c, "onDisable", [&] { c.onDisable(); });
     }
 }
@@ -111,31 +113,35 @@ void Engine::startPending() {
     }
 }
 
+namespace {
+void collectLive(Object& o, std::vector<Component*>& out) {
+    if (!o.activeSelf()) return;
+    for (auto& c : o.components())
+        if (c->activeAndEnabled()) out.push_back(c.get());
+    for (auto& k : o.children()) collectLive(*k, out);
+}
+}  // namespace
+
+// Every running component in scene order (the rare broadcasts; per-frame hooks use hooks_).
 template <class F>
 void Engine::forEachLive(F&& f) {
-    liveBuffer_.clear();
-    std::function<void(Object&)> collect = [&](Object& o) {
-        if (!o.activeSelf_) return;
-        for (auto& c : o.components_)
-            if (c->live_ && !c->removing_) liveBuffer_.push_back(c.get());
-        for (auto& k : o.children_) collect(*k);
-    };
-    for (auto& r : active_->roots_) collect(*r);
-    for (auto& r : kept_.roots_) collect(*r);
-    // Nothing is destroyed before step 9, so the pointers stay valid; liveness may change.
     std::vector<Component*> batch;
-    batch.swap(liveBuffer_);
+    for (auto& r : active_->roots_) collectLive(*r, batch);
+    for (auto& r : kept_.roots_) collectLive(*r, batch);
+    // Nothing is destroyed before step 9, so the pointers stay valid; liveness may change.
     for (Component* c : batch)
         if (c->live_ && !c->removing_) f(*c);
-    batch.clear();
-    liveBuffer_.swap(batch);
+}
+
+void Engine::runHook(HookList& list, const char* what, void (Component::*hook)()) {
+    list.run(hooks_.known, [&](Component& c) { guard(&c, what, [&] { (c.*hook)(); }); });
 }
 
 void Engine::fixedSteps() {
     int steps = 0;
     while (clock_.takeFixedStep()) {
         clock_.setInFixedStep(true);
-        forEachLive([this](Component& c) { guard(&c, "onFixedUpdate", [&] { c.onFixedUpdate(); }); });
+        runHook(hooks_.fixedUpdate, "onFixedUpdate", &Component::onFixedUpdate);
         physics_->step(Clock::kFixedStep);
         clock_.setInFixedStep(false);
         if (++steps >= config_.maxFixedStepsPerFrame) {
@@ -150,16 +156,16 @@ void Engine::frame(double dt) {
     if (presenter_) presenter_->beforeFrame(*this);
     input_.poll();  // 1
     pollRemoteSettings();
-    advanceLoads();                                                                       // 2
-    startPending();                                                                       // 3
-    fixedSteps();                                                                         // 4
-    forEachLive([this](Component& c) { guard(&c, "onUpdate", [&] { c.onUpdate(); }); });  // 5
-    scheduler_.tick(clock_.frameCount());                                                 // 6
-    tweens_->tick();                                                                      // 7
+    advanceLoads();                                            // 2
+    startPending();                                            // 3
+    fixedSteps();                                              // 4
+    runHook(hooks_.update, "onUpdate", &Component::onUpdate);  // 5
+    scheduler_.tick(clock_.frameCount());                      // 6
+    tweens_->tick();                                           // 7
     audio_->tick(clock_.deltaTime());
-    forEachLive([this](Component& c) { guard(&c, "onLateUpdate", [&] { c.onLateUpdate(); }); });  // 8
-    destroyRemoved();                                                                             // 9
-    if (presenter_) presenter_->afterFrame(*this);                                                // 10
+    runHook(hooks_.lateUpdate, "onLateUpdate", &Component::onLateUpdate);  // 8
+    destroyRemoved();                                                      // 9
+    if (presenter_) presenter_->afterFrame(*this);                         // 10
 }
 
 // The switches fetched at start apply from the frame they arrive in; until then (and when
@@ -198,19 +204,25 @@ void Engine::remove(Component& component) {
     removeComponents_.emplace_back(&component);
 }
 
+// A component's last calls: switched off if it was running, told of its removal; its
+// routines and timers end, its handles read as unset.
+void Engine::retireComponent(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        guard(&c, "onDisable", [&] { c.onDisable(); });
+    }
+    guard(&c, "onRemove", [&] { c.onRemove(); });
+    scheduler_.stopOwnedBy(&c);
+    scheduler_.cancelTimersOf(&c);
+    hooks_.leave(c);
+    c.retire();
+}
+
 void Engine::retireTree(Object& o) {
     // Snapshots: a removal hook may add components or children; those are retired too.
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
-        if (c->retired()) continue;
-        if (c->live_) {
-            c->live_ = false;
-            guard(c, "onDisable", [&] { c->onDisable(); });
-        }
-        guard(c, "onRemove", [&] { c->onRemove(); });
-        scheduler_.stopOwnedBy(c);
-        scheduler_.cancelTimersOf(c);
-        c->retire();
+        if (!c->retired()) retireComponent(*c);
     }
     for (size_t i = 0; i < o.children_.size(); ++i) retireTree(*o.children_[i]);
     o.retire();
@@ -234,14 +246,7 @@ void Engine::destroyRemoved() {
         for (auto& h : comps) {
             Component* c = h.get();
             if (!c) continue;
-            if (c->live_) {
-                c->live_ = false;
-                guard(c, "onDisable", [&] { c->onDisable(); });
-            }
-            guard(c, "onRemove", [&] { c->onRemove(); });
-            scheduler_.stopOwnedBy(c);
-            scheduler_.cancelTimersOf(c);
-            c->retire();
+            retireComponent(*c);
             std::erase_if(c->object_->components_,
                           [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }

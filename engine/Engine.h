@@ -1,8 +1,12 @@
 #pragma once
 // The engine: owns the clock, input, scenes, routines, tweens, physics and the platform
 // services, and runs one frame in the fixed order below.
-//  1 input  2 finished scene load swaps in  3 first-frame calls  4 fixed steps (physics)
-//  5 per-frame hooks  6 timers and routines  7 tweens  8 late hooks  9 removals
+//  0 the window's frame start (window runs)
+//  1 input, then the remote switches fetched at start (once they arrive)
+//  2 finished scene load swaps in  3 first-frame calls  4 fixed steps (fixed hooks, physics)
+//  5 per-frame hooks  6 timers and routines  7 tweens, then the audio tick  8 late hooks
+//  9 removals  10 the frame is drawn (window runs)
+// Steps 4, 5 and 8 call only the components whose class has that hook (HookList).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +17,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
+#include "engine/core/HookList.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -142,10 +147,12 @@ class Engine {
     void refreshLiveness(Component& c, bool objectWentInactive);
     void startPending();
     void fixedSteps();
+    void runHook(HookList& list, const char* what, void (Component::*hook)());
     template <class F>
     void forEachLive(F&& f);
     void destroyRemoved();
     void destroyObjectNow(Object& o);
+    void retireComponent(Component& c);
     void retireTree(Object& o);
     void swapInScene(std::unique_ptr<Scene> scene);
     void awakenTree(Object& o);
@@ -160,6 +167,7 @@ class Engine {
     RenderState render_;
     FramePresenter* presenter_ = nullptr;
     Scheduler scheduler_;
+    HookLists hooks_;  // before the scenes: their components leave it as they go
     std::unique_ptr<ProgressStore> prefs_;
     std::unique_ptr<RemoteSettings> remote_;
     std::unique_ptr<Web> web_;
@@ -174,7 +182,6 @@ class Engine {
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Object>> removeObjects_;
     std::vector<Handle<Component>> removeComponents_;
-    std::vector<Component*> liveBuffer_;
     std::shared_ptr<WebRequest> remoteFetch_;
 };
 

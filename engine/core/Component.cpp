@@ -1,9 +1,14 @@
 #include "engine/core/Component.h"
 
 #include "engine/Engine.h"
+#include "engine/core/HookList.h"
 #include "engine/core/Reflection.h"
 
 namespace sky {
+
+Component::~Component() {
+    if (hookLists_) hookLists_->leave(*this);
+}
 
 const std::string& Component::className() const {
     return classInfo().name;

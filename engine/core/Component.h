@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,18 @@ class Engine;
 
 // Base of every component. The engine calls the hooks below at the moments their names
 // give; each call is a boundary where a scene error is caught and logged.
+class HookList;
+struct HookLists;
+
+// The hooks the engine calls every frame or fixed step, each from its own list.
+enum class FrameHook : uint8_t { Update, FixedUpdate, LateUpdate };
+constexpr int kFrameHooks = 3;
+constexpr uint32_t kNoHookSlot = 0xffffffffu;
+
 class Component : public Tracked {
   public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     Object& object() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
@@ -43,14 +52,16 @@ class Component : public Tracked {
     int after(double delay, std::function<void()> fn);
     void cancelTimer(int id);
 
-    // Hooks. Override what the component needs.
+    // Hooks. Override what the component needs. An override never calls the base version
+    // of the three per-frame hooks: that version only tells the engine the class has no
+    // such hook, and from then on its components cost nothing there.
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
-    virtual void onFixedUpdate() {}
-    virtual void onLateUpdate() {}
+    virtual void onUpdate() { unusedHooks_ |= 1u << int(FrameHook::Update); }
+    virtual void onFixedUpdate() { unusedHooks_ |= 1u << int(FrameHook::FixedUpdate); }
+    virtual void onLateUpdate() { unusedHooks_ |= 1u << int(FrameHook::LateUpdate); }
     virtual void onTriggerEnter(const Contact&) {}
     virtual void onTriggerExit(const Contact&) {}
     virtual void onCollisionEnter(const Contact&) {}
@@ -62,6 +73,12 @@ class Component : public Tracked {
     friend class Scene;
     friend class Engine;
     friend class SceneBuilder;
+    friend class HookList;
+    friend struct HookLists;
+
+    uint32_t hookSlot_[kFrameHooks] = {kNoHookSlot, kNoHookSlot, kNoHookSlot};  // place in each list
+    HookLists* hookLists_ = nullptr;  // the engine's lists, while in any of them
+    uint8_t unusedHooks_ = 0;        // base versions that ran, by FrameHook bit
 
     Object* object_ = nullptr;
     bool enabled_ = true;

@@ -134,6 +134,36 @@ Component* Object::getByClass(std::string_view className) const {
 
 // ---- Transform
 
+namespace {
+void compose(Pose& p, const Transform& t) {
+    p.position = p.position + p.rotation.rotate(Vec3::scale(p.scale, t.localPosition));
+    p.rotation = p.rotation * t.localRotation;
+    p.scale = Vec3::scale(p.scale, t.localScale);
+}
+}  // namespace
+
+Pose Transform::worldPose() const {
+    return poseIn(nullptr);
+}
+
+Pose Transform::poseIn(const Object* ancestor) const {
+    // Most objects sit a level or two deep: a small stack instead of recursion.
+    const Object* chain[32];
+    int n = 0;
+    const Object* o = owner_;
+    while (o && o != ancestor && n < 32) {
+        chain[n++] = o;
+        o = o->parent();
+    }
+    Pose p;
+    if (o && o == ancestor)
+        p.scale = ancestor->transform().lossyScale();  // its unscaled frame, at world scale
+    else if (o)
+        p = o->transform().poseIn(ancestor);  // deeper than the stack: the rest first
+    for (int i = n; i-- > 0;) compose(p, chain[i]->transform());
+    return p;
+}
+
 Vec3 Transform::position() const {
     const Object* p = owner_->parent();
     return p ? p->transform().transformPoint(localPosition) : localPosition;
@@ -145,8 +175,7 @@ void Transform::setPosition(const Vec3& world) {
 }
 
 Quat Transform::rotation() const {
-    const Object* p = owner_->parent();
-    return p ? p->transform().rotation() * localRotation : localRotation;
+    return owner_->parent() ? worldPose().rotation : localRotation;
 }
 
 void Transform::setRotation(const Quat& world) {
@@ -160,12 +189,13 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
-    return position() + rotation().rotate(Vec3::scale(lossyScale(), local));
+    return worldPose().transformPoint(local);
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    Vec3 d = rotation().inverse().rotate(world - position());
-    Vec3 s = lossyScale();
+    Pose w = worldPose();
+    Vec3 d = w.rotation.inverse().rotate(world - w.position);
+    Vec3 s = w.scale;
     auto safe = [](float v) { return std::abs(v) < 1e-9f ? 1.0f : v; };
     return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
 }

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace sky {
+
+struct ClassInfo;
+
+// The components that take one per-frame hook, in the order they became active. Only
+// classes that override the hook stay in its list, so a frame costs nothing for the rest.
+//
+// A run calls the entries that were there when it began and are still active and not
+// being removed; components that become active during a run join it after the run (their
+// first call is in the next pass). Entries that stop being active stay where they are
+// until the run ends, so one switched off and on again within a run keeps its turn.
+class HookList {
+  public:
+    explicit HookList(FrameHook hook) : hook_(hook) {}
+    HookList(const HookList&) = delete;
+    HookList& operator=(const HookList&) = delete;
+
+    // Classes known to lack a hook, by bit; filled as their base versions are seen to run.
+    using ClassHooks = std::unordered_map<const ClassInfo*, uint8_t>;
+
+    void add(Component& c, const ClassHooks& known);
+    // The component is gone for good (retired or destroyed).
+    void drop(Component& c);
+
+    template <class Call>
+    void run(ClassHooks& known, Call&& call) {
+        const uint8_t bit = uint8_t(1u << int(hook_));
+        ++running_;
+        const size_t n = items_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = items_[i];
+            if (!c || !c->live_ || c->removing_) continue;
+            call(*c);
+            if (items_[i] == c && (c->unusedHooks_ & bit)) {
+                known[&c->classInfo()] |= bit;  // its class has no such hook
+                forget(i);
+            }
+        }
+        if (--running_ == 0 && stale_) compact();
+    }
+
+    size_t size() const { return items_.size(); }
+    // An entry stopped being active: the next compaction takes it out.
+    void noteInactive(const Component& c) {
+        if (c.hookSlot_[int(hook_)] != kNoHookSlot) stale_ = true;
+    }
+
+  private:
+    void forget(size_t i);
+    void compact();
+
+    FrameHook hook_;
+    std::vector<Component*> items_;  // nullptr: gone, skipped until the next compaction
+    int running_ = 0;
+    bool stale_ = false;  // holes or inactive entries wait for compaction
+};
+
+// The three lists an engine keeps, reachable from each component in them.
+struct HookLists {
+    HookList update{FrameHook::Update};
+    HookList fixedUpdate{FrameHook::FixedUpdate};
+    HookList lateUpdate{FrameHook::LateUpdate};
+    HookList::ClassHooks known;
+
+    HookList& operator[](FrameHook h) {
+        return h == FrameHook::Update ? update : h == FrameHook::FixedUpdate ? fixedUpdate : lateUpdate;
+    }
+    void join(Component& c);
+    void leave(Component& c);
+    void deactivated(const Component& c) {
+        update.noteInactive(c);
+        fixedUpdate.noteInactive(c);
+        lateUpdate.noteInactive(c);
+    }
+};
+
+}  // namespace sky

@@ -1,0 +1,145 @@
+#pragma once
+// Inside the physics world only: the state behind PhysicsWorld, one section per source file.
+//  BodyRegistry.cpp     colliders and bodies coming and going, their Bullet presence
+//  PhysicsSync.cpp      the per-step sync: transforms and body values in, results out
+//  ContactTracker.*     touching pairs step to step, into an array of events
+//  ContactDelivery.cpp  the events to the components
+//  PhysicsWorld.cpp     the step, queries, and the public face
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletBridge.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace sky {
+
+class Engine;
+
+// Colliders of one body never pair; the rest is the group table.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        int b0 = static_cast<btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+        int b1 = static_cast<btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+        return b0 <= 0 || b0 != b1;
+    }
+};
+
+struct PhysicsWorld::Impl final : ContactOwners {
+    struct BodySlot;
+
+    struct ColliderSlot {
+        Collider* collider = nullptr;
+        BodySlot* body = nullptr;  // owner while built under a body
+        bool built = false;        // has its Bullet presence
+        bool trigger = false;      // as built
+        bool warnedStatic = false;
+        bool warnedBad = false;  // a size or pose that is not a number
+        int group = 0;
+        int childIndex = -1;
+        size_t denseIndex = 0;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;  // static colliders and triggers riding on a body
+        Pose pose;            // shape pose given to Bullet (world, or in the body's frame)
+        Vec3 scale{1, 1, 1};  // the shape was built at this scale
+        std::array<float, 4> key{};
+        uint64_t chain = 0;  // parent chain when built: a new parent may mean a new owner
+    };
+
+    struct BodySlot {
+        RigidBody* body = nullptr;
+        int id = 0;  // user index 2 of its Bullet objects
+        std::unique_ptr<btCompoundShape> compound;
+        std::unique_ptr<btRigidBody> rb;
+        std::vector<ColliderSlot*> solids;  // the compound's children, in creation order
+        std::vector<ColliderSlot*> triggers;
+        bool needsRebuild = true;
+        bool inWorld = false;
+        // as given to Bullet
+        bool kinematic = false, gravity = true, freeze = false;
+        float mass = 1, drag = 0, angularDrag = 0;
+        float badMass = 1;       // the last non-positive mass warned about
+        bool warnedBad = false;  // a pose, velocity, push or drag that is not a number
+        Pose pose;
+        Vec3 velocity{}, angular{};
+    };
+
+    explicit Impl(Engine& e, PhysicsWorld& owner);
+    ~Impl();
+
+    Engine& engine;
+    PhysicsWorld& self;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    ContactTracker contacts;
+
+    std::map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;  // by collider serial
+    std::vector<ColliderSlot*> dense;                             // the same, for the per-step walk
+    std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;         // by body serial
+    std::set<uint64_t> pending;                                   // colliders to place
+    // Colliders left out for now (their body is switched off, a mesh under a body, a size
+    // that is not a number): they look again every step, since their owner may go away or
+    // their chain change without any hook telling the world.
+    std::set<uint64_t> waiting;
+    bool ownersChanged = false;  // a body came: every collider looks again
+    int nextBodyId = 1;
+
+    // ---- ContactOwners
+    Owner ownerOf(uint64_t serial) const override;
+    bool built(uint64_t serial) const override;
+
+    ColliderSlot* slotOf(const Collider& c);
+    BodySlot* slotOf(const RigidBody& b);
+
+    // ---- BodyRegistry.cpp
+    void attach(Collider& c);
+    void detach(Collider& c);
+    void attach(RigidBody& b);
+    void detach(RigidBody& b);
+    void prepare();
+    void place(ColliderSlot& s);
+    void teardown(ColliderSlot& s);
+    void dropPairs(uint64_t serial) { contacts.drop(serial); }
+    void addObject(ColliderSlot& s, int group, int bodyId);
+    void rebuildShape(ColliderSlot& s, const Vec3& scale, const std::array<float, 4>& key);
+    void rebuildBody(BodySlot& b);
+    void applySettings(BodySlot& b, bool force);
+    bool usable(ColliderSlot& s, const Pose& world);
+    bool usable(BodySlot& b, bool ok, const char* what);
+    float massOf(BodySlot& b);
+    btVector3 inertiaOf(BodySlot& b, btScalar mass);
+    void wakeAround(const btCollisionObject& o);
+    static uint64_t chainOf(const Object& o);
+
+    // ---- PhysicsSync.cpp
+    void syncIn(double dt);
+    void syncBody(BodySlot& b, double dt);
+    void syncCollider(ColliderSlot& s);
+    void syncOut();
+
+    // ---- ContactDelivery.cpp
+    void deliverAll(const std::vector<ContactRecord>& events);
+    void deliver(ContactEvent kind, Collider& a, Collider& b, const Vec3& point, const Vec3& normal);
+    void deliverSide(ContactEvent kind, Collider& ours, Collider& theirs, const Vec3& point,
+                     const Vec3& normal, Object* bodyObject, bool inWorld);
+    Object* bodyObjectOf(Collider& c);
+
+    // ---- PhysicsWorld.cpp
+    void step(double dt);
+};
+
+}  // namespace sky
