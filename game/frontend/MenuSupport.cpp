@@ -1,0 +1,75 @@
+#include "game/frontend/MenuSupport.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/platform/ProgressStore.h"
+
+using namespace sky;
+
+namespace frontend {
+
+std::string cashLabel(int cash) {
+    return std::to_string(cash) + " XP";
+}
+
+void show(const Ref<Object>& o) {
+    o->setActive(true);
+}
+
+void hide(const Ref<Object>& o) {
+    o->setActive(false);
+}
+
+bool shown(const Ref<Object>& o) {
+    return o.get() && o.get()->activeInHierarchy();
+}
+
+bool recordedDialogShown(bool flag, const Ref<Object>& dialog) {
+    return flag && dialog.get() && dialog.get()->activeSelf();
+}
+
+int StoredValues::read(Engine& engine, const std::string& key, int lo, int hi) {
+    int v = engine.prefs().read(key);
+    if (v >= lo && v <= hi) return v;
+    int used = std::clamp(v, lo, hi);
+    if (reported_.insert(key).second)
+        log::info(std::string(screen_) + ": stored \"" + key + "\" = " + std::to_string(v) +
+                  " is out of range, using " + std::to_string(used));
+    return used;
+}
+
+MenuConfig MenuConfig::load(Engine& engine) {
+    MenuConfig c;
+    auto path = engine.config().assetDir / "config" / "frontend.json";
+    std::ifstream in(path);
+    if (!in) {
+        log::info("Menu settings: " + path.string() + " is missing");
+        return c;
+    }
+    Json j = Json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+        log::info("Menu settings: " + path.string() + " is not a JSON object");
+        return c;
+    }
+    auto text = [&](const char* name) {
+        auto it = j.find(name);
+        if (it != j.end() && it->is_string()) return it->get<std::string>();
+        log::info(std::string("Menu settings: \"") + name + "\" is missing");
+        return std::string();
+    };
+    c.privacyPolicyUrl = text("privacyPolicyUrl");
+    c.makerStorePageUrl = text("makerStorePageUrl");
+    c.storeIdentifier = text("storeIdentifier");
+    if (c.storeIdentifier.empty()) c.storeIdentifier = engine.platform().storeId();
+    return c;
+}
+
+std::string storeDetailsLink(const std::string& storeIdentifier) {
+    return "market://details?id=" + storeIdentifier;
+}
+
+}  // namespace frontend

@@ -1,0 +1,545 @@
+#!/usr/bin/env python3
+"""Writes the menu scenes: "Main Menu", "Garage", "Level Selection", "Pause", "Game Over".
+
+    python3 scripts/gen_menu_scenes.py
+
+The screens are laid out on a 1920 x 1080 reference canvas. Corner items are anchored to
+their corners and the middle of each screen stays within 1300 px, so a narrow phone shape
+keeps everything readable. Dialogs are a dimmed full-screen layer whose first child is the
+centred box. "Main Menu" keeps the cross-promotion objects already in its file.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+
+# Colours of the menus.
+PANEL = [0.07, 0.09, 0.15, 0.97]
+DIM = [0, 0, 0, 0.65]
+BOX = [0.12, 0.15, 0.24, 1]
+BUTTON = [0.16, 0.45, 0.85, 1]
+ACCENT = [0.98, 0.62, 0.12, 1]
+GREEN = [0.2, 0.7, 0.35, 1]
+RED = [0.8, 0.25, 0.25, 1]
+GREY = [0.3, 0.32, 0.38, 1]
+GLOW = [1, 0.85, 0.2, 1]
+WHITE = [1, 1, 1, 1]
+
+CENTER = [0.5, 0.5]
+TOP = [0.5, 1]
+BOTTOM = [0.5, 0]
+TOP_LEFT = [0, 1]
+TOP_RIGHT = [1, 1]
+BOTTOM_LEFT = [0, 0]
+BOTTOM_RIGHT = [1, 0]
+
+
+def rect(size, anchor=CENTER, stretch=False):
+    if stretch:
+        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(anchor),
+            "sizeDelta": list(size)}
+
+
+def obj(name, components=None, children=None, pos=None, active=True, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = [pos[0], pos[1], pos[2] if len(pos) > 2 else 0]
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+def text(name, label, pos=(0, 0), size=(600, 60), font=32, anchor=CENTER, color=WHITE):
+    return obj(name, [rect(size, anchor), {"type": "Text", "text": label, "fontSize": font, "color": color}],
+               pos=pos)
+
+
+def image(name, pos=(0, 0), size=(100, 100), color=WHITE, sprite=None, anchor=CENTER, active=True, fill=None):
+    img = {"type": "Image", "color": color}
+    if sprite:
+        img["sprite"] = sprite
+    if fill is not None:
+        img["fillAmount"] = fill
+    return obj(name, [rect(size, anchor), img], pos=pos, active=active)
+
+
+def calls(*actions):
+    out = []
+    for a in actions:
+        target, call = a[0], a[1]
+        act = {"target": target, "call": call}
+        if len(a) > 2:
+            act["arg"] = a[2]
+        out.append(act)
+    return out
+
+
+def button(name, label, actions, pos=(0, 0), size=(320, 100), color=BUTTON, anchor=CENTER, font=34,
+           interactable=True, extra=None, children=None, active=True, sprite=None):
+    img = {"type": "Image", "color": color}
+    if sprite:
+        img["sprite"] = sprite
+    comps = [rect(size, anchor), img, {"type": "Button", "interactable": interactable, "onClick": calls(*actions)}]
+    comps += extra or []
+    kids = list(children or [])
+    if label:
+        kids.append(text("Label", label, size=(size[0] - 20, size[1] - 10), font=font))
+    return obj(name, comps, kids, pos=pos, active=active)
+
+
+def dialog(name, title, body, buttons, box=(900, 520), active=False, extra_children=None, components=None):
+    """A dimmed full-screen layer; its first child is the centred box."""
+    kids = [text("Title", title, pos=(0, box[1] / 2 - 70), size=(box[0] - 60, 80), font=46, color=ACCENT)]
+    if body is not None:
+        kids.append(text("Body", body, pos=(0, 30), size=(box[0] - 80, 200), font=32))
+    kids += extra_children or []
+    kids += buttons
+    box_obj = obj("Box", [rect(box), {"type": "Image", "color": BOX}], kids)
+    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}] + (components or []), [box_obj],
+               active=active)
+
+
+def cash_label(name="Cash"):
+    # Top-right corner on every menu screen.
+    return obj(name, [rect((380, 90), TOP_RIGHT), {"type": "Image", "color": [0, 0, 0, 0.45]}],
+               [text("Text", "0 XP", size=(360, 80), font=40, color=GLOW)], pos=(-30, -30))
+
+
+def loading_panel():
+    return obj("LoadingPanel", [rect(None, stretch=True), {"type": "Image", "color": [0, 0, 0, 1]}], [
+        image("Picture1", (-120, 0), (100, 100), sprite="loading1", active=False),
+        image("Picture2", (0, 0), (100, 100), sprite="loading2", active=False),
+        image("Picture3", (120, 0), (100, 100), sprite="loading3", active=False),
+        obj("Bar", [rect((600, 24)), {"type": "Slider"}], pos=(0, -200)),
+        text("Percent", "0 %", pos=(0, -240), size=(300, 50), font=32),
+        text("Title", "LOADING", pos=(0, 160), size=(600, 80), font=54),
+    ], active=False)
+
+
+def loading_manager(canvas):
+    return {"type": "LoadingManager",
+            "loadingImages": [canvas + "/LoadingPanel/Picture1", canvas + "/LoadingPanel/Picture2",
+                              canvas + "/LoadingPanel/Picture3"],
+            "loadingBar": canvas + "/LoadingPanel/Bar", "loadingText": canvas + "/LoadingPanel/Percent"}
+
+
+def audio_root():
+    return obj("Audio", [], [
+        obj("Sound", [{"type": "AudioSource", "clip": "click"}]),
+        obj("Music", [{"type": "AudioSource", "clip": "music", "loop": True, "playOnAwake": True}]),
+    ])
+
+
+def settings_panel(name, path, close_action, click="Audio/Sound"):
+    """A settings panel at `path` with its GameSettingsManager; `close_action` closes it."""
+    def chooser(row, y, left_call, right_call):
+        return obj(row, [rect((1100, 100))], [
+            text("Name", row, pos=(-380, 0), size=(300, 80), font=36),
+            button("Left", "<", [(path, left_call)], pos=(-90, 0), size=(100, 90), font=48),
+            text("Value", "Low", pos=(110, 0), size=(260, 80), font=38, color=GLOW),
+            button("Right", ">", [(path, right_call)], pos=(310, 0), size=(100, 90), font=48),
+        ], pos=(0, y))
+
+    def choice(label, x, y, call, arg, width=220):
+        glow = image("Glow", size=(width + 16, 96), color=GLOW, active=False)
+        return obj(label, [rect((width, 80))], [
+            glow,
+            button("Button", label, [(path, call, arg)], size=(width, 80), font=30),
+        ], pos=(x, y))
+
+    controls = ["Buttons", "Steering", "Tilt", "Joystick"]
+    ctrl_row = [choice(c, -360 + 240 * k, 0, "GameSettingsManager.SetControls", k) for k, c in enumerate(controls)]
+    sound_row = [choice("On", -60, 0, "GameSettingsManager.SetSound", 0, 180),
+                 choice("Off", 160, 0, "GameSettingsManager.SetSound", 1, 180)]
+    music_row = [choice("On", -60, 0, "GameSettingsManager.SetMusic", 0, 180),
+                 choice("Off", 160, 0, "GameSettingsManager.SetMusic", 1, 180)]
+    box = obj("Box", [rect((1240, 900)), {"type": "Image", "color": BOX}], [
+        text("Title", "SETTINGS", pos=(0, 380), size=(800, 90), font=56, color=ACCENT),
+        chooser("Graphics", 250, "GameSettingsManager.SetGfxLeft", "GameSettingsManager.SetGfxRight"),
+        chooser("Difficulty", 130, "GameSettingsManager.SetDifficulityLeft",
+                "GameSettingsManager.SetDifficulityRight"),
+        obj("Controls", [rect((1100, 100))], [text("Name", "Controls", pos=(-480, 0), size=(200, 80), font=32)] +
+            [dict(c, position=[c["position"][0] + 130, 0, 0]) for c in ctrl_row], pos=(0, 10)),
+        obj("Sound", [rect((1100, 100))], [text("Name", "Sound", pos=(-380, 0), size=(300, 80), font=36)] +
+            sound_row, pos=(0, -110)),
+        obj("Music", [rect((1100, 100))], [text("Name", "Music", pos=(-380, 0), size=(300, 80), font=36)] +
+            music_row, pos=(0, -230)),
+        button("Cancel", "Cancel", [(path, "GameSettingsManager.CancelSettings")], pos=(-200, -370),
+               size=(300, 96), color=GREY),
+        button("Close", "Done", [close_action], pos=(200, -370), size=(300, 96), color=GREEN),
+    ])
+    b = path + "/Box"
+    mgr = {"type": "GameSettingsManager", "btnClick": click,
+           "controlsGlow": [b + "/Controls/" + c + "/Glow" for c in controls],
+           "musicglow": [b + "/Music/On/Glow", b + "/Music/Off/Glow"],
+           "soundsGlow": [b + "/Sound/On/Glow", b + "/Sound/Off/Glow"],
+           "gfxText": b + "/Graphics/Value", "difficulityText": b + "/Difficulty/Value",
+           "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
+           "leftGfxButton": b + "/Graphics/Left", "rightGfxButton": b + "/Graphics/Right",
+           "leftDiffulityButton": b + "/Difficulty/Left", "rightDifficulityButton": b + "/Difficulty/Right"}
+    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}, mgr], [box], active=False)
+
+
+def write(filename, scene):
+    with open(os.path.join(SCENES, filename), "w") as f:
+        json.dump(scene, f, indent=2)
+        f.write("\n")
+
+
+def camera_and_light():
+    return [
+        obj("MainCamera", [{"type": "Camera", "fieldOfView": 50, "farClip": 500}], pos=(0, 2.2, -7.5),
+            tag="MainCamera"),
+        dict(obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]), rotation=[50, 30, 0]),
+        obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.55, 0.62, 0.75, 1],
+                     "fogStart": 30, "fogEnd": 200, "skyColor": [0.35, 0.45, 0.62, 1], "ambient": 0.45}]),
+    ]
+
+
+# ---------------------------------------------------------------------------- Main Menu
+
+def main_menu():
+    path = os.path.join(SCENES, "main_menu.json")
+    kept = []
+    if os.path.exists(path):
+        with open(path) as f:
+            old = json.load(f)
+        kept = [o for o in old["objects"] if o.get("name") in ("AdsManager", "CrossPromo")]
+    m = "Menu"
+    c = "Canvas"
+    mp = c + "/MainPanel"
+    mode = c + "/ModePanel"
+
+    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background",
+                                                             "color": [0.1, 0.2, 0.38, 1]}], [
+        text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=110, anchor=TOP, color=ACCENT),
+        text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=36, anchor=TOP),
+        cash_label(),
+        button("Next", "PLAY", [(m, "MainMenu.Next")], pos=(0, 40), size=(480, 150), color=GREEN, font=64),
+        button("QuickPlay", "Quick Play", [(m, "MainMenuScripts.MainMenuPlay")], pos=(0, -110), size=(360, 90),
+               font=32),
+        button("Settings", "Settings", [(m, "MainMenu.SettingPanelShow")], pos=(-380, -250), size=(300, 90)),
+        button("RateUs", "Rate Us", [(m, "MainMenu.RateUs")], pos=(0, -250), size=(300, 90)),
+        button("FreeCash", "Free Cash", [(m, "MainMenu.showWatchVideoPanel")], pos=(380, -250), size=(300, 90),
+               color=ACCENT),
+        button("OurGames", "Our Games", [(m, "MainMenu.moreApps")], pos=(30, -30), size=(280, 80),
+               anchor=TOP_LEFT, font=30),
+        button("Privacy", "Privacy", [(m, "MainMenu.showPrivacyPolicy")], pos=(30, -130), size=(280, 80),
+               anchor=TOP_LEFT, font=30, color=GREY),
+        button("Exit", "Exit", [(m, "MainMenu.Exit")], pos=(0, 40), size=(260, 90), anchor=BOTTOM, color=RED),
+    ])
+
+    modes = [
+        ("TutorialMode", "Tutorial", "ModeSelection.TutorialMode", -420, True, [{"type": "BubbleFast"}]),
+        ("FreeMode", "Free Ride", "ModeSelection.FreeMode", 0, True, []),
+        ("CareerMode", "Career", "ModeSelection.CareerMode", 420, False, []),
+    ]
+    mode_buttons = [button(n, label, [(mode, call)], pos=(x, 60), size=(360, 260), font=48, interactable=i,
+                           extra=e, color=[GREEN, BUTTON, ACCENT][k])
+                    for k, (n, label, call, x, i, e) in enumerate(modes)]
+    mode_panel = obj("ModePanel", [rect(None, stretch=True), {"type": "Image", "color": [0.08, 0.16, 0.3, 1]}, {
+        "type": "ModeSelection", "btnClick": "Audio/Sound", "modePanelEarning": mode + "/Cash/Text",
+        "loading": c + "/LoadingPanel", "modeSelectionPanel": mode, "watchVideoPanel": c + "/WatchVideoPanel",
+        "settingsPanel": mode + "/SettingsPanel", "mainMenuPanel": mp, "careerMode": mode + "/CareerMode",
+        "tutorialMode": mode + "/TutorialMode", "freeMode": mode + "/FreeMode"}], [
+        text("Title", "SELECT MODE", pos=(0, -90), size=(1000, 120), font=80, anchor=TOP, color=ACCENT),
+        cash_label(),
+        button("Back", "Back", [(mode, "ModeSelection.backToMainPanel")], pos=(30, -30), size=(220, 90),
+               anchor=TOP_LEFT, color=GREY),
+        *mode_buttons,
+        button("Garage", "Garage", [(mode, "ModeSelection.Garage")], pos=(0, -200), size=(360, 100)),
+        button("Settings", "Settings", [(mode, "ModeSelection.SettingPanelShow")], pos=(-30, 40),
+               size=(260, 90), anchor=BOTTOM_RIGHT),
+        button("FreeCash", "Free Cash", [(mode, "ModeSelection.showWatchVideoPanel")], pos=(30, 40),
+               size=(260, 90), anchor=BOTTOM_LEFT, color=ACCENT),
+        settings_panel("SettingsPanel", mode + "/SettingsPanel", (mode, "ModeSelection.SettingPanelShow")),
+    ], active=False)
+
+    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
+        main_panel,
+        mode_panel,
+        settings_panel("SettingsPanel", c + "/SettingsPanel", (m, "MainMenu.closeSettingsPanel")),
+        dialog("ExitPanel", "EXIT", "Do you really want to leave?",
+               [button("Yes", "Yes", [(m, "MainMenu.Yes")], pos=(-180, -160), color=RED),
+                button("No", "No", [(m, "MainMenu.No")], pos=(180, -160), color=GREEN)]),
+        dialog("RateUsPanel", "RATE US", "Enjoying the ride? Tell others in the store.",
+               [button("Yes", "Rate Now", [(m, "MainMenu.rateUsYes")], pos=(-180, -160), color=GREEN),
+                button("No", "Later", [(m, "MainMenu.rateUsNo")], pos=(180, -160), color=GREY)]),
+        dialog("PrivacyPolicy", "PRIVACY POLICY",
+               "Please read and accept our privacy policy to continue.",
+               [button("Accept", "Accept", [(m, "MainMenu.acceptPrivacyPolicy")], pos=(-260, -160),
+                       size=(240, 100), color=GREEN),
+                button("Read", "Read", [(m, "MainMenu.visitWebsite")], pos=(0, -160), size=(240, 100)),
+                button("Apply", "Details", [(m, "MainMenu.applyPrivacyPolicy")], pos=(260, -160),
+                       size=(240, 100), color=GREY)], box=(960, 560)),
+        dialog("WatchVideoPanel", "FREE CASH", "Watch a short video and earn 100 XP.",
+               [button("Watch", "Watch", [(m, "MainMenu.watchRewardVideo")], pos=(-180, -160), color=GREEN),
+                button("Close", "No Thanks", [(m, "MainMenu.closeWatchVideoPanel")], pos=(180, -160),
+                       color=GREY)]),
+        loading_panel(),
+    ])
+    menu = obj(m, [{"type": "MainMenu", "btnClick": "Audio/Sound", "mainMenuEarningTxt": mp + "/Cash/Text",
+                    "watchVideoPanel": c + "/WatchVideoPanel", "exitPanel": c + "/ExitPanel",
+                    "rateUsPanel": c + "/RateUsPanel", "privacyPolicy": c + "/PrivacyPolicy",
+                    "settingsPanel": c + "/SettingsPanel", "modePanel": mode, "mainMenuPanel": mp},
+                   {"type": "MainMenuScripts"}])
+    write("main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept})
+
+
+# ------------------------------------------------------------------------------- Garage
+
+PRICES = [0, 2000, 5000, 9000, 15000]
+VEHICLES = [
+    # name, body colour, stats (price=wing span, stars, handling, control, fuel, speed, acceleration)
+    ("Street Hopper", [0.85, 0.2, 0.2, 1], (0.30, 0.30, 0.40, 0.5, 0.5, 0.35, 0.40)),
+    ("Dune Racer", [0.95, 0.65, 0.1, 1], (0.45, 0.45, 0.50, 0.6, 0.6, 0.50, 0.50)),
+    ("Night Rider", [0.2, 0.3, 0.85, 1], (0.55, 0.60, 0.60, 0.7, 0.6, 0.65, 0.60)),
+    ("Storm Chaser", [0.2, 0.7, 0.35, 1], (0.70, 0.75, 0.70, 0.8, 0.7, 0.80, 0.75)),
+    ("Sky Blade", [0.85, 0.85, 0.9, 1], (0.90, 0.90, 0.85, 0.9, 0.9, 0.95, 0.90)),
+]
+
+
+def mesh(name, shape, size, color, pos=(0, 0, 0), active=True, rotation=None, thickness=None):
+    m = {"type": "MeshRenderer", "mesh": shape, "size": list(size), "color": color}
+    if thickness is not None:
+        m["thickness"] = thickness
+    o = obj(name, [m], pos=pos, active=active)
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def bike_model(k, name, color):
+    """A low-poly bike on the turntable: children 0..2 are the part models, then the body."""
+    dark = [0.12, 0.12, 0.14, 1]
+    metal = [0.7, 0.72, 0.76, 1]
+    parts = [
+        obj("Wings", [], [
+            mesh("LeftWing", "box", (2.2, 0.08, 0.7), color, pos=(-1.3, 0.95, -0.1)),
+            mesh("RightWing", "box", (2.2, 0.08, 0.7), color, pos=(1.3, 0.95, -0.1)),
+        ]),
+        obj("Propeller", [], [
+            mesh("Hub", "cone", (0.3, 0.4, 0.3), metal, pos=(0, 0.85, 1.25), rotation=[90, 0, 0]),
+            mesh("Blade", "box", (1.6, 0.12, 0.05), dark, pos=(0, 0.85, 1.45)),
+        ], active=False),
+        obj("Rotor", [], [
+            mesh("Mast", "cylinder", (0.1, 0.7, 0.1), metal, pos=(0, 1.55, 0)),
+            mesh("Blades", "box", (3.4, 0.05, 0.18), dark, pos=(0, 1.92, 0)),
+            mesh("Blades2", "box", (0.18, 0.05, 3.4), dark, pos=(0, 1.92, 0)),
+        ], active=False),
+        obj("Body", [], [
+            mesh("Frame", "box", (0.35, 0.35, 1.5), color, pos=(0, 0.75, 0)),
+            mesh("Tank", "box", (0.45, 0.3, 0.6), color, pos=(0, 1.0, 0.25)),
+            mesh("Seat", "box", (0.35, 0.12, 0.6), dark, pos=(0, 1.0, -0.4)),
+            mesh("FrontWheel", "cylinder", (0.75, 0.2, 0.75), dark, pos=(0, 0.38, 0.85), rotation=[0, 0, 90]),
+            mesh("RearWheel", "cylinder", (0.75, 0.25, 0.75), dark, pos=(0, 0.38, -0.8), rotation=[0, 0, 90]),
+            mesh("Fork", "box", (0.1, 0.7, 0.1), metal, pos=(0, 0.75, 0.75)),
+            mesh("Bars", "box", (0.8, 0.06, 0.06), metal, pos=(0, 1.12, 0.65)),
+        ]),
+    ]
+    v = obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0))
+    v["rotation"] = [0, 150, 0]
+    return v
+
+
+def garage():
+    g = "GarageManager"
+    c = "Canvas"
+    st = c + "/Stats"
+    bars = [("speed", "Speed"), ("acceleration", "Acceleration"), ("handling", "Handling"),
+            ("maxHeight", "Max Height"), ("wingSpan", "Wing Span"), ("flySpeed", "Fly Speed"),
+            ("fireRange", "Fire Range"), ("damage", "Damage")]
+    stat_rows = []
+    for k, (field, label) in enumerate(bars):
+        y = 250 - k * 70
+        stat_rows.append(obj(field, [rect((480, 60))], [
+            text("Name", label, pos=(-130, 0), size=(220, 50), font=26),
+            image("Back", pos=(110, 0), size=(240, 26), color=[0.2, 0.22, 0.3, 1]),
+            obj("Fill", [rect((240, 26)), {"type": "Image", "color": GLOW, "fillAmount": 0.5}], pos=(110, 0)),
+        ], pos=(0, y)))
+    stats = obj("Stats", [rect((520, 620), [0, 0.5]), {"type": "Image", "color": [0, 0, 0, 0.5]}],
+                [text("Title", "STATS", pos=(0, 320), size=(400, 60), font=36, color=ACCENT)] + stat_rows,
+                pos=(30, 40))
+
+    def part_button(name, label, call, lock, price):
+        kids = []
+        if lock:
+            kids.append(obj("Lock", [rect((200, 120)), {"type": "Image", "color": [0, 0, 0, 0.55],
+                                                          "sprite": "lock"}],
+                            [text("Price", price, pos=(0, -35), size=(190, 40), font=26, color=GLOW)]))
+        return button(name, label, [(g, call)], size=(200, 120), font=30, children=kids)
+
+    parts = obj("Parts", [rect((680, 140), BOTTOM)], [
+        dict(part_button("Wings", "Jet Wings", "VehicleSelection.wingsPartAssigning", True, "with bike"),
+             position=[-230, 0, 0]),
+        dict(part_button("Propeller", "Propeller", "VehicleSelection.propellerPartAssigning", True, "$3000"),
+             position=[0, 0, 0]),
+        dict(part_button("Rotor", "Rotor", "VehicleSelection.heliPropellerPartAssigning", True, "$3000"),
+             position=[230, 0, 0]),
+    ], pos=(0, 170))
+
+    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
+        text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=72, anchor=TOP, color=ACCENT),
+        cash_label(),
+        button("Back", "Back", [(g, "VehicleSelection.backPressed")], pos=(30, -30), size=(220, 90),
+               anchor=TOP_LEFT, color=GREY),
+        button("Settings", "Settings", [(g, "VehicleSelection.SettingPanelShow")], pos=(30, -140),
+               size=(220, 80), anchor=TOP_LEFT, font=28),
+        button("FreeCash", "Free Cash", [(g, "VehicleSelection.showWatchVideoPanel")], pos=(-30, -140),
+               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
+        button("Left", "<", [(g, "VehicleSelection.LeftFun")], pos=(-420, 80), size=(120, 160), font=80),
+        button("Right", ">", [(g, "VehicleSelection.RightFun")], pos=(420, 80), size=(120, 160), font=80),
+        image("LockSprite", pos=(0, 160), size=(140, 140), sprite="lock", color=[1, 1, 1, 0.9], active=False),
+        text("Price", "$%d" % PRICES[0], pos=(0, -160), size=(400, 70), font=48, color=GLOW),
+        button("Buy", "BUY", [(g, "VehicleSelection.Buy")], pos=(0, -250), size=(300, 100), color=GREEN,
+               active=False),
+        stats,
+        parts,
+        button("Play", "PLAY", [(g, "VehicleSelection.Play")], pos=(-40, 40), size=(340, 130),
+               anchor=BOTTOM_RIGHT, color=GREEN, font=56, extra=[{"type": "BubbleFast"}]),
+        obj("NetworkNotice", [rect((700, 80), TOP), {"type": "Image", "color": [0.6, 0.1, 0.1, 0.9]}],
+            [text("Text", "No network: videos need the internet", size=(680, 70), font=28)], pos=(0, -150),
+            active=False),
+        dialog("InsufficientCash", "NOT ENOUGH CASH", "Earn more in the levels or watch a video.",
+               [button("Ok", "OK", [(g, "VehicleSelection.inSufficientCashCancel")], pos=(-180, -160),
+                       color=GREY),
+                button("Video", "Free Cash", [(g, "VehicleSelection.inSufficientCashCancel"),
+                                              (g, "VehicleSelection.showWatchVideoPanel")], pos=(180, -160),
+                       color=ACCENT)]),
+        dialog("WatchVideoPanel", "FREE CASH", "Watch a short video and earn 100 XP.",
+               [button("Watch", "Watch", [(g, "VehicleSelection.watchRewardVideo")], pos=(-180, -160),
+                       color=GREEN),
+                button("Close", "No Thanks", [(g, "VehicleSelection.closeWatchVideoPanel")], pos=(180, -160),
+                       color=GREY)]),
+        dialog("FreeCashPanel", "FREE CASH", "Videos pay 100 XP each.",
+               [button("NoThanks", "No Thanks", [(g, "VehicleSelection.noThanks")], pos=(0, -160), color=GREY)]),
+        settings_panel("SettingsPanel", c + "/SettingsPanel", (g, "VehicleSelection.SettingPanelShow")),
+        loading_panel(),
+    ])
+    infos = [{"name": n, "price": s[0], "stars": s[1], "handling": s[2], "control": s[3], "fuel": s[4],
+              "speed": s[5], "acceleration": s[6]} for n, _, s in VEHICLES]
+    mgr = obj(g, [{
+        "type": "VehicleSelection", "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
+        "playButton": c + "/Play", "loadingPanel": c + "/LoadingPanel", "watchVideoPanel": c + "/WatchVideoPanel",
+        "totalEarningTxt": c + "/Cash/Text", "priceText": c + "/Price", "rightButton": c + "/Right",
+        "leftButton": c + "/Left", "insuficientCash": c + "/InsufficientCash", "freeCash": c + "/FreeCashPanel",
+        "buybutton": c + "/Buy", "lockSprite": c + "/LockSprite", "netWorkpb": c + "/NetworkNotice",
+        "settingsPanel": c + "/SettingsPanel",
+        **{f: st + "/" + f + "/Fill" for f, _ in bars},
+        "vehicleList": ["Showroom/Turntable/Vehicle%d" % k for k in range(5)],
+        "prices": PRICES, "vehicleInfo_List": infos,
+        "wings": c + "/Parts/Wings/Lock", "propeller": c + "/Parts/Propeller/Lock",
+        "heli": c + "/Parts/Rotor/Lock"}])
+    showroom = obj("Showroom", [], [
+        mesh("Floor", "plane", (60, 1, 60), [0.22, 0.24, 0.3, 1]),
+        mesh("Stage", "cylinder", (5, 0.2, 5), [0.35, 0.37, 0.45, 1], pos=(0, 0.1, 0)),
+        mesh("BackWall", "box", (40, 12, 0.5), [0.18, 0.2, 0.26, 1], pos=(0, 6, 12)),
+        obj("Turntable", [{"type": "MeshRenderer", "mesh": "cylinder", "size": [4.4, 0.05, 4.4],
+                           "color": [0.5, 0.52, 0.6, 1]}],
+            [bike_model(k, n, col) for k, (n, col, _) in enumerate(VEHICLES)], pos=(0, 0.2, 0)),
+    ])
+    write("garage.json", {"name": "Garage", "objects": camera_and_light() + [showroom, mgr, canvas, audio_root()]})
+
+
+# ---------------------------------------------------------------------- Level Selection
+
+def level_selection():
+    ls = "LevelManager"
+    c = "Canvas"
+    grid = []
+    for k in range(15):
+        n = k + 1
+        col, row = k % 5, k // 5
+        p = c + "/Levels/Level%d" % n
+        first = n == 1
+        grid.append(obj("Level%d" % n, [
+            rect((190, 160)),
+            {"type": "Image", "sprite": "level_unlocked_bg" if first else "level_locked_bg",
+             "color": [0.2, 0.45, 0.85, 1] if first else [0.28, 0.3, 0.36, 1]},
+            {"type": "Button", "interactable": first, "onClick": calls((ls, "LevelSelection.levelSelected", n))},
+            {"type": "BubbleFast", "enabled": False},
+            {"type": "ButtonState", "unlockSprite": "level_unlocked", "lockedSprite": "level_locked",
+             "newSprite": "level_new", "lockedLevelBg": "level_locked_bg", "unlocKedLevelBg": "level_unlocked_bg",
+             "borderImage": p + "/Border", "unlockLockedNewLevel": p + "/Icon", "shine": p + "/Shine",
+             "levelNumber": n},
+        ], [
+            image("Border", size=(200, 170), color=[1, 1, 1, 0.15]),
+            image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
+            text("Number", str(n), pos=(0, 25), size=(150, 80), font=60),
+            image("Icon", pos=(0, -45), size=(56, 56), sprite="level_unlocked" if first else "level_locked"),
+        ], pos=(-440 + col * 220, 170 - row * 185)))
+    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
+        text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=72, anchor=TOP, color=ACCENT),
+        cash_label(),
+        button("Back", "Back", [(ls, "LevelSelection.backPressed")], pos=(30, -30), size=(220, 90),
+               anchor=TOP_LEFT, color=GREY),
+        button("FreeCash", "Free Cash", [(ls, "LevelSelection.showWatchVideoPanel")], pos=(-30, -140),
+               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
+        obj("Levels", [rect((1120, 560))], grid, pos=(0, 60)),
+        obj("Mission", [rect((1200, 130), BOTTOM), {"type": "Image", "color": [0, 0, 0, 0.5]}],
+            [text("Text", "", size=(1160, 110), font=34)], pos=(0, 200)),
+        button("Play", "PLAY", [(ls, "LevelSelection.moveToGamePlay")], pos=(0, 40), size=(340, 120),
+               anchor=BOTTOM, color=GREEN, font=56, interactable=False,
+               extra=[{"type": "BubbleFast", "enabled": False}]),
+        dialog("WarningPanel", "WRONG PART", None,
+               [button("Ok", "OK", [(ls, "LevelSelection.cancleWarning")], pos=(-190, -160), color=GREY),
+                button("Garage", "To Garage", [(ls, "LevelSelection.BacktoGarage")], pos=(190, -160),
+                       color=GREEN)],
+               extra_children=[text("Text", "", pos=(0, 30), size=(820, 160), font=36)]),
+        dialog("WatchVideoPanel", "FREE CASH", "Watch a short video and earn 100 XP.",
+               [button("Watch", "Watch", [(ls, "LevelSelection.watchRewardVideo")], pos=(-180, -160),
+                       color=GREEN),
+                button("Close", "No Thanks", [(ls, "LevelSelection.closeWatchVideoPanel")], pos=(180, -160),
+                       color=GREY)]),
+        loading_panel(),
+    ])
+    mgr = obj(ls, [{
+        "type": "LevelSelection", "warningText": c + "/WarningPanel/Box/Text", "warningPanel": c + "/WarningPanel",
+        "LoadingPanel": c + "/LoadingPanel", "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
+        "PlayButton": c + "/Play", "watchVideoPanel": c + "/WatchVideoPanel",
+        "levels": [c + "/Levels/Level%d" % (k + 1) for k in range(15)],
+        "missionDescription": c + "/Mission/Text", "totalEarningTxt": c + "/Cash/Text", "letterPause": 0.2}])
+    write("level_selection.json", {"name": "Level Selection", "objects": [mgr, canvas, audio_root()]})
+
+
+# ------------------------------------------------------------------- Pause and Game Over
+
+def ad_screen(filename, name, title, component, entries, color):
+    h = "Buttons"
+    buttons = [button(obj_name, label, [(h, component + "." + op)], pos=(0, 130 - 150 * k), size=(480, 120),
+                      color=col, font=44) for k, (obj_name, label, op, col) in enumerate(entries)]
+    canvas = obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}], [
+        obj("Background", [rect(None, stretch=True), {"type": "Image", "color": color}]),
+        text("Title", title, pos=(0, -80), size=(1000, 140), font=96, anchor=TOP, color=ACCENT),
+        obj("Menu", [rect((600, 640))], buttons, pos=(0, -60)),
+    ])
+    write(filename, {"name": name, "objects": [obj(h, [{"type": component}]), canvas, audio_root(),
+                                               obj("AdsManager", [{"type": "AdsLoader"}])]})
+
+
+def pause_and_game_over():
+    ad_screen("pause.json", "Pause", "PAUSED", "PauseMenuScript", [
+        ("Resume", "Resume", "PauseMenuPlay", GREEN),
+        ("Restart", "Restart", "PauseMenu_RestartPlay", BUTTON),
+        ("Next", "Next", "Next_Scene", ACCENT),
+        ("Home", "Home", "PauseMenu_HomePlay", GREY),
+    ], [0.05, 0.08, 0.16, 1])
+    ad_screen("game_over.json", "Game Over", "GAME OVER", "GameOverScript", [
+        ("Next", "Next", "GO_NextPlay", GREEN),
+        ("Restart", "Restart", "GO_RestartPlay", BUTTON),
+        ("Home", "Home", "GOHome", GREY),
+    ], [0.16, 0.05, 0.06, 1])
+
+
+if __name__ == "__main__":
+    main_menu()
+    garage()
+    level_selection()
+    pause_and_game_over()
