@@ -1,0 +1,312 @@
+// The peer engine's workload, rewritten for this engine, so the two can be compared on the
+// same work (bench/peer_compare.sh runs both). Each case builds its scene, runs one untimed
+// frame (the peer's frame 0, which builds the scene and already runs its hooks), then times
+// 600 frames and prints
+//   RESULT scenario N frames wall_ms ns_per_object_per_frame key=value...
+// with the case's checks, the setup time and the median and worst frame.
+//
+//   update    N objects under one host, each with a component adding the frame step to `t`
+//             every frame. Check: mean t = 601 frames x 1/60 s.
+//   timers    one host component runs N routines, each waiting 0.1 s in a loop and counting
+//             a shared `fired`. Here 0.1 s is 6 frames of 1/60 s (the peer's float rounding
+//             makes its period 7 frames: it expects 85 x N).
+//   tweens    N objects, each with its own linear scale tween 1 -> 2 over 1 s, restarted the
+//             frame after it ends (61 frames a cycle). Check: mean scale x = 1 + 52/60.
+//   triggers  N static trigger boxes (0.5 x 1 x 1) at x = 0 .. N-1, each counting its enters
+//             and exits; one kinematic box (20 x 1 x 1) carried from x = -11 to N + 10 over
+//             the first 590 fixed steps, then resting 10. Check: entered = exited = N. The
+//             peer runs one physics step per frame; so does this case (frames of one fixed
+//             step each), so a frame here is one step there.
+//   gameplay  the "Game Play" scene as the game loads it, 600 frames of 1/60 s (N = 1).
+//
+// Usage: peer_scenarios [scenario[:N] ...]   (default: every case of the peer's table)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Classes.h"
+#include "engine/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene_io/SceneLibrary.h"
+#include "engine/tween/TweenSystem.h"
+
+using namespace sky;
+
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kFrames = 600;
+constexpr double kFrame = 1.0 / 60;
+
+// ---- update
+
+class UpdateNode : public Component {
+    SKY_COMPONENT(UpdateNode)
+  public:
+    float t = 0;
+    void onUpdate() override { t += engine().clock().deltaTime(); }
+};
+SKY_DESCRIBE(UpdateNode) {}
+
+// ---- timers
+
+class TimersHost : public Component {
+    SKY_COMPONENT(TimersHost)
+  public:
+    long fired = 0;
+    Routine wait() {
+        for (;;) {
+            co_await waitSeconds(0.1);
+            ++fired;
+        }
+    }
+};
+SKY_DESCRIBE(TimersHost) {}
+
+// ---- triggers
+
+struct TriggerCounts {
+    long entered = 0, exited = 0;
+};
+
+class TriggerCounter : public Component {
+    SKY_COMPONENT(TriggerCounter)
+  public:
+    TriggerCounts* counts = nullptr;
+    void onTriggerEnter(const Contact&) override { ++counts->entered; }
+    void onTriggerExit(const Contact&) override { ++counts->exited; }
+};
+SKY_DESCRIBE(TriggerCounter) {}
+
+class Mover : public Component {
+    SKY_COMPONENT(Mover)
+  public:
+    int n = 0, step = 0;
+    void onFixedUpdate() override {
+        // Teleported, as the peer sets its translation: -11 to n - 1 + 11 over 590 steps.
+        if (step < 590) {
+            ++step;
+            float span = float(n - 1 + 22);
+            transform().localPosition.x = -11.0f + span * float(step) / 590.0f;
+        }
+    }
+};
+SKY_DESCRIBE(Mover) {}
+
+struct Run {
+    std::string scenario;
+    int n = 0;
+    double setupMs = 0;
+    std::vector<double> frameUs;
+    std::string checks;
+    bool ok = true;
+};
+
+struct BenchEngine {
+    BenchEngine() : dir(fs::temp_directory_path() / ("skyshift-peer-bench-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir);
+        EngineConfig cfg;
+        cfg.assetDir = SKY_ASSET_DIR;
+        cfg.dataDir = dir;
+        engine = std::make_unique<Engine>(cfg);
+        engine->resetScene("Bench");
+    }
+    ~BenchEngine() {
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+    std::unique_ptr<Engine> engine;
+};
+
+template <class Build, class Check>
+Run measure(const std::string& scenario, int n, double frameDt, Build&& build, Check&& check) {
+    BenchEngine b;
+    Engine& e = *b.engine;
+    Run r;
+    r.scenario = scenario;
+    r.n = n;
+    auto t0 = SteadyClock::now();
+    build(e);
+    e.frame(frameDt);  // frame 0
+    r.setupMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
+    r.frameUs.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        auto f0 = SteadyClock::now();
+        e.frame(frameDt);
+        r.frameUs.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - f0).count());
+    }
+    check(e, r);
+    return r;
+}
+
+Run runUpdate(int n) {
+    std::vector<UpdateNode*> nodes;
+    return measure(
+        "update", n, kFrame,
+        [&](Engine& e) {
+            Object& host = e.scene().createObject("Host");
+            for (int i = 0; i < n; ++i) nodes.push_back(&host.createChild("Node").add<UpdateNode>());
+        },
+        [&](Engine&, Run& r) {
+            double sum = 0;
+            for (auto* u : nodes) sum += u->t;
+            double mean = n ? sum / n : 0;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "mean_t=%.4f", mean);
+            r.checks = buf;
+            r.ok = n == 0 || std::abs(mean - 601.0 / 60) < 1e-3;
+        });
+}
+
+Run runTimers(int n) {
+    TimersHost* host = nullptr;
+    return measure(
+        "timers", n, kFrame,
+        [&](Engine& e) {
+            host = &e.scene().createObject("Host").add<TimersHost>();
+            for (int i = 0; i < n; ++i) host->startRoutine(host->wait());
+        },
+        [&](Engine&, Run& r) {
+            // Fires at frames 6, 12, ... 600 of the 601 frames counted from frame 0.
+            long expected = long(n) * (601 / 6);
+            r.checks = "fired=" + std::to_string(host->fired) + " expected=" + std::to_string(expected);
+            r.ok = host->fired == expected;
+        });
+}
+
+void startCycle(Engine& e, Object& o, bool first) {
+    // The first cycle starts with the scene; later ones start the frame after the last ended.
+    auto t = e.tweens().scale(o, {2, 2, 2}, 1.0f).ease(Ease::Linear);
+    if (!first) t.delay(float(kFrame));  // the next frame shows the start value
+    Handle<Object> h(&o);
+    t.onComplete([&e, h] {
+        Object* obj = h.get();
+        if (!obj) return;
+        obj->transform().localScale = {1, 1, 1};
+        startCycle(e, *obj, false);
+    });
+}
+
+Run runTweens(int n) {
+    std::vector<Object*> objects;
+    return measure(
+        "tweens", n, kFrame,
+        [&](Engine& e) {
+            for (int i = 0; i < n; ++i) {
+                Object& o = e.scene().createObject("Spatial");
+                objects.push_back(&o);
+                startCycle(e, o, true);
+            }
+        },
+        [&](Engine&, Run& r) {
+            double sum = 0;
+            for (auto* o : objects) sum += o->transform().localScale.x;
+            double mean = n ? sum / n : 0;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "mean_scale_x=%.4f", mean);
+            r.checks = buf;
+            r.ok = n == 0 || std::abs(mean - (1 + 52.0 / 60)) < 1e-3;
+        });
+}
+
+Run runTriggers(int n) {
+    TriggerCounts counts;
+    return measure(
+        "triggers", n, Clock::kFixedStep,
+        [&](Engine& e) {
+            for (int i = 0; i < n; ++i) {
+                Object& a = e.scene().createObject("Area");
+                a.transform().localPosition = {float(i), 0, 0};
+                auto& box = a.add<BoxCollider>();
+                box.size = {0.5f, 1, 1};
+                box.isTrigger = true;
+                a.add<TriggerCounter>().counts = &counts;
+            }
+            Object& k = e.scene().createObject("Kinematic");
+            k.transform().localPosition = {-11, 0, 0};
+            k.add<BoxCollider>().size = {20, 1, 1};
+            k.add<RigidBody>().isKinematic = true;
+            k.add<Mover>().n = n;
+        },
+        [&](Engine&, Run& r) {
+            r.checks =
+                "entered=" + std::to_string(counts.entered) + " exited=" + std::to_string(counts.exited);
+            r.ok = counts.entered == n && counts.exited == n;
+        });
+}
+
+Run runGamePlay() {
+    bool loaded = false;
+    Run r = measure(
+        "gameplay", 1, kFrame,
+        [&](Engine& e) { loaded = e.library().hasScene("Game Play") && e.loadSceneNow("Game Play"); },
+        [&](Engine&, Run& run) { run.checks = loaded ? "scene=loaded" : "scene=missing"; });
+    r.ok = loaded;
+    return r;
+}
+
+void print(const Run& r) {
+    std::vector<double> sorted = r.frameUs;
+    std::sort(sorted.begin(), sorted.end());
+    double wallUs = 0;
+    for (double f : r.frameUs) wallUs += f;
+    double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    double worst = sorted.empty() ? 0 : sorted.back();
+    double nsPer = r.n > 0 ? wallUs * 1000.0 / (double(r.n) * double(r.frameUs.size())) : 0;
+    std::printf(
+        "RESULT %s %d %zu %.1f %.2f us_per_frame=%.1f setup_ms=%.1f median_frame_us=%.1f worst_frame_us=%.1f "
+        "%s check=%s\n",
+        r.scenario.c_str(), r.n, r.frameUs.size(), wallUs / 1000.0, nsPer, wallUs / double(r.frameUs.size()),
+        r.setupMs, median, worst, r.checks.c_str(), r.ok ? "ok" : "FAILED");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    log::setSink([](log::Level, std::string_view) {});
+    app::registerClasses(ClassRegistry::get());
+    std::vector<std::string> cases;
+    for (int i = 1; i < argc; ++i) cases.emplace_back(argv[i]);
+    if (cases.empty())
+        cases = {"update:10000", "timers:10000", "tweens:10000", "triggers:1000", "triggers:10000",
+                 "update:1000",  "timers:1000",  "tweens:1000",  "gameplay"};
+    bool ok = true;
+    for (const std::string& c : cases) {
+        auto colon = c.find(':');
+        std::string name = c.substr(0, colon);
+        int n = colon == std::string::npos ? 10000 : std::stoi(c.substr(colon + 1));
+        Run r;
+        if (name == "update")
+            r = runUpdate(n);
+        else if (name == "timers")
+            r = runTimers(n);
+        else if (name == "tweens")
+            r = runTweens(n);
+        else if (name == "triggers")
+            r = runTriggers(n);
+        else if (name == "gameplay")
+            r = runGamePlay();
+        else {
+            std::fprintf(stderr, "unknown scenario '%s' (update, timers, tweens, triggers, gameplay)\n",
+                         name.c_str());
+            return 2;
+        }
+        print(r);
+        ok = ok && r.ok;
+    }
+    return ok ? 0 : 1;
+}
