@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sky::app {
@@ -10,7 +11,8 @@ namespace sky::app {
 std::string usage() {
     return "usage: skyshift [--headless] [--data-dir DIR] [--assets DIR] [--platform android|ios|desktop]\n"
            "                [--seed N] [--frame-dt S] [--run-seconds S] [--set Comp.field=VALUE ...]\n"
-           "                [--script FILE|-] [--online] [--check-scenes]\n";
+           "                [--script FILE|-] [--online] [--check-scenes]\n"
+           "                [--screenshot-dir DIR] [--window-size WxH] [--fullscreen]\n";
 }
 
 std::filesystem::path defaultAssetDir() {
@@ -94,6 +96,24 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--run-seconds must be from 0 to 86400";
                 return std::nullopt;
             }
+        } else if (a == "--screenshot-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.screenshotDir = *v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window-size") {
+            auto v = value("WIDTHxHEIGHT");
+            if (!v) return std::nullopt;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 160 || h < 120 ||
+                w > 8192 || h > 8192) {
+                error = "--window-size expects WIDTHxHEIGHT from 160x120 to 8192x8192, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--set") {
             auto v = value("Comp.field=VALUE");
             if (!v) return std::nullopt;

@@ -21,6 +21,10 @@ struct Options {
     double frameDt = 1.0 / 60.0;
     double runSeconds = 8.0;  // length of the headless demo without a script
     std::vector<FieldOverride> overrides;
+    // The window: where `shot NAME` writes NAME.png, the first size, fullscreen at start.
+    std::filesystem::path screenshotDir;
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
 };
 
 // Parses the command line; on a bad argument returns nullopt with `error` set.

@@ -6,6 +6,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/WindowRun.h"
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLibrary.h"
 
@@ -25,22 +26,31 @@ int checkScenes(const app::Options& o) {
 
 int runScript(const app::Options& o) {
     app::Driver driver(o.frameDt, std::cout);
-    auto engine = app::startGame(o);
+    // Without --headless the script is drawn in a window (screenshots), but the game
+    // runs as every scripted run does: fixed frame step, this machine only.
+    auto window = app::openWindowFor(o);
+    app::Options run = o;
+    run.headless = true;
+    auto engine = app::startGame(run);
     driver.attach(*engine);
-    if (o.script == "-") return driver.run(std::cin);
-    std::ifstream in(o.script);
-    if (!in) {
+    if (window) engine->setPresenter(window.get());
+    int rc = 3;
+    if (o.script == "-") {
+        rc = driver.run(std::cin);
+    } else if (std::ifstream in(o.script); in) {
+        rc = driver.run(in);
+    } else {
         std::cout << "error: cannot read script " << o.script << "\n";
-        return 3;
     }
-    return driver.run(in);
+    engine->setPresenter(nullptr);
+    return rc;
 }
 
 // Without a window: play the start-up for a while and print the game's log.
 int runDemo(app::Options o) {
-    o.headless = true;  // no window yet: behave as every headless run does
+    o.headless = true;
     auto engine = app::startGame(o);
-    log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window in this build)");
+    log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window)");
     double until = o.runSeconds;
     while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested())
         engine->frame(o.frameDt);
@@ -64,5 +74,9 @@ int main(int argc, char** argv) {
     }
     if (options->checkScenes) return checkScenes(*options);
     if (!options->script.empty()) return runScript(*options);
+    if (auto window = app::openWindowFor(*options)) {
+        auto engine = app::startGame(*options);
+        return app::playInWindow(*engine, *window);
+    }
     return runDemo(*options);
 }

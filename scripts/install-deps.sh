@@ -7,6 +7,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config git ca-certificates
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core libtinygltf-dev
+  xvfb xauth libgl1-mesa-dri
 )
 # Tests that want them ask for these extras (fuzzing needs clang's libFuzzer runtime).
 if [ "${SKYSHIFT_DEV_TOOLS:-0}" = 1 ]; then

@@ -18,7 +18,33 @@ void AudioSource::play() {
     pending_ = false;
     playing_ = clip != nullptr;
     position_ = 0;
-    if (playing_) ++plays_;
+    if (playing_) {
+        ++plays_;
+        startVoice();
+    }
+}
+
+void AudioSource::startVoice() {
+    stopVoice();
+    AudioBackend* b = engine().audio().backend();
+    if (!b || !clip) return;
+    heardVolume_ = clamp01(volume) * engine().audio().masterVolume();
+    voice_ = b->play(*clip, heardVolume_, loop);
+}
+
+void AudioSource::stopVoice() {
+    if (voice_ < 0) return;
+    if (AudioBackend* b = engine().audio().backend()) b->stop(voice_);
+    voice_ = -1;
+}
+
+// A hidden source falls silent; its state stays as the game set it.
+void AudioSource::onDisable() {
+    stopVoice();
+}
+
+void AudioSource::onRemove() {
+    stopVoice();
 }
 
 void AudioSource::playDelayed(float seconds) {
@@ -29,6 +55,7 @@ void AudioSource::playDelayed(float seconds) {
 
 void AudioSource::stop() {
     playing_ = pending_ = false;
+    stopVoice();
 }
 
 bool AudioSource::isPlaying() const {
@@ -47,6 +74,12 @@ void AudioSource::onUpdate() {
         return;
     }
     if (!playing_ || !clip) return;
+    // Master volume and the source's own volume may change while it plays.
+    float heard = clamp01(volume) * engine().audio().masterVolume();
+    if (voice_ >= 0 && heard != heardVolume_) {
+        if (AudioBackend* b = engine().audio().backend()) b->setVolume(voice_, heard);
+        heardVolume_ = heard;
+    }
     position_ += dt;
     if (position_ >= clip->length) {
         if (loop)

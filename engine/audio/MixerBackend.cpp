@@ -1,0 +1,104 @@
+#include "engine/audio/MixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Synth.h"
+#include "engine/core/Assets.h"
+
+namespace sky {
+namespace {
+constexpr int kChannels = 24;
+// A voice id packs the channel and the play that started it, so stopping an old voice
+// never stops whatever plays on that channel now.
+long voiceId(int channel, long gen) {
+    return gen * 64 + channel;
+}
+}  // namespace
+
+std::unique_ptr<MixerBackend> MixerBackend::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerBackend> m(new MixerBackend);
+    Uint16 format = 0;
+    Mix_QuerySpec(&m->rate_, &format, &m->channels_);
+    if (format != AUDIO_S16SYS || m->channels_ < 1) {
+        error = "the audio device does not take 16-bit samples";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    m->generation_.assign(kChannels, 0);
+    return m;
+}
+
+MixerBackend::~MixerBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [n, s] : sounds_)
+        if (s.chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(s.chunk));
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void* MixerBackend::chunk(const std::string& name) {
+    auto it = sounds_.find(name);
+    if (it != sounds_.end()) return it->second.chunk;
+    Sound s;
+    auto mono = synthesizeClip(name);
+    // Resample to the device rate (linear) and copy to every device channel.
+    size_t frames = size_t(double(mono.size()) * rate_ / kSynthRate);
+    s.samples.resize(frames * channels_);
+    for (size_t i = 0; i < frames; ++i) {
+        double src = double(i) * kSynthRate / rate_;
+        size_t a = std::min(size_t(src), mono.size() - 1), b = std::min(a + 1, mono.size() - 1);
+        float t = float(src - double(a));
+        int16_t v = int16_t(mono[a] + (mono[b] - mono[a]) * t);
+        for (int c = 0; c < channels_; ++c) s.samples[i * channels_ + c] = v;
+    }
+    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.samples.data()), Uint32(s.samples.size() * 2));
+    return (sounds_[name] = std::move(s)).chunk;
+}
+
+long MixerBackend::play(const AudioClip& clip, float volume, bool loop) {
+    auto* c = static_cast<Mix_Chunk*>(chunk(clip.name));
+    if (!c) return -1;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this one is not heard
+    Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    long gen = next_++;
+    generation_[ch] = gen;
+    return voiceId(ch, gen);
+}
+
+void MixerBackend::stop(long voice) {
+    if (voice < 0) return;
+    int ch = int(voice % 64);
+    if (ch < kChannels && generation_[ch] == voice / 64) Mix_HaltChannel(ch);
+}
+
+void MixerBackend::setVolume(long voice, float volume) {
+    if (voice < 0) return;
+    int ch = int(voice % 64);
+    if (ch < kChannels && generation_[ch] == voice / 64)
+        Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void MixerBackend::pauseAll(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+}  // namespace sky

@@ -1,0 +1,38 @@
+#pragma once
+// Sound through SDL2_mixer: each clip is synthesised once by name and played on a free
+// channel. Opening fails quietly (a log line) where there is no audio device.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+
+namespace sky {
+
+class MixerBackend : public AudioBackend {
+  public:
+    // nullptr when the audio device cannot be opened.
+    static std::unique_ptr<MixerBackend> open(std::string& error);
+    ~MixerBackend() override;
+
+    long play(const AudioClip& clip, float volume, bool loop) override;
+    void stop(long voice) override;
+    void setVolume(long voice, float volume) override;
+    void pauseAll(bool paused) override;
+
+  private:
+    MixerBackend() = default;
+    void* chunk(const std::string& name);  // Mix_Chunk*
+
+    struct Sound {
+        std::vector<int16_t> samples;  // at the device's rate and channel count
+        void* chunk = nullptr;
+    };
+    std::map<std::string, Sound> sounds_;
+    std::vector<long> generation_;  // per channel: which play owns it now
+    long next_ = 1;
+    int rate_ = 0, channels_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,63 @@
+#pragma once
+// Draws every canvas over the world: images (sprite, colour, fill amount), buttons with
+// their interactable tint, sliders and text (SDL2_ttf, DejaVu fonts). Needs a current GL
+// context. Other layers draw their own overlays (ads, toasts) through rect() and text().
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/ui/UiLayout.h"
+
+namespace sky {
+
+class Engine;
+struct Sprite;
+
+class UiRenderer {
+  public:
+    explicit UiRenderer(std::filesystem::path assetDir);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool init(std::string& error);
+    // Starts a UI pass over a window of w x h pixels.
+    void begin(int w, int h);
+    // Every canvas of the engine's scenes, in drawing order.
+    void drawCanvases(Engine& engine);
+    void end();
+
+    // ---- drawing in window pixels (origin top-left)
+    void rect(const ScreenRect& r, const Color& c);
+    void frame(const ScreenRect& r, const Color& c, float width);
+    enum class Align { Centre, Left };
+    // Text wrapped to the rect's width, centred vertically; size in pixels.
+    void text(const std::string& s, const ScreenRect& r, float size, const Color& c,
+              Align align = Align::Centre);
+    int textsDrawn() const { return texts_; }
+    int quadsDrawn() const { return quads_; }
+
+  private:
+    struct Tex {
+        unsigned id = 0;
+        int w = 0, h = 0;
+        int lastUse = 0;
+    };
+    void quad(const ScreenRect& r, const Color& c, unsigned tex, float u1 = 1, float v1 = 1);
+    const Tex* spriteTexture(const Sprite& s);
+    const Tex* textTexture(const std::string& s, int px, int wrap);
+    void drawElement(const UiElement& e);
+
+    std::filesystem::path assetDir_;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    int w_ = 0, h_ = 0, frame_ = 0, texts_ = 0, quads_ = 0;
+    std::map<int, void*> fonts_;  // TTF_Font* by pixel size
+    std::map<std::string, Tex> textCache_;
+    std::map<const Sprite*, Tex> spriteCache_;
+    std::map<std::string, Tex> fileSprites_;
+    std::filesystem::path fontFile_;
+};
+
+}  // namespace sky
