@@ -6,6 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 #include "game/shell/Keys.h"
+#include "kit/input/VehicleControls.h"
 
 using namespace sky;
 
@@ -70,10 +71,12 @@ const char* GameSettingsManager::levelName(int level) {
 void GameSettingsManager::applyControls(Engine& engine, int option) {
     // Options 2 and 3 mean the same at every start as when chosen, so the highlight and
     // the scheme in use never disagree.
-    (void)engine;
-    static const char* const names[] = {"buttons", "steering wheel", "gyro", "joystick"};
+    static constexpr kit::MobileInputMode modes[] = {kit::MobileInputMode::Buttons,
+                                                     kit::MobileInputMode::Wheel, kit::MobileInputMode::Gyro,
+                                                     kit::MobileInputMode::Joystick};
     if (option < 0 || option > kLastControl) return;
-    log::info(std::string("Settings: controls ") + names[option]);
+    kit::setMobileInputMode(engine, modes[option]);
+    log::info(std::string("Settings: controls ") + kit::mobileInputModeName(modes[option]));
 }
 
 void GameSettingsManager::BtnClickSound() {
