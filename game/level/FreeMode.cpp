@@ -1,0 +1,88 @@
+#include "game/level/FreeMode.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/platform/ProgressStore.h"
+#include "game/effects/myLookAt.h"
+#include "game/level/LevelSupport.h"
+#include "game/shell/Keys.h"
+#include "game/shell/SceneNames.h"
+
+using namespace sky;
+
+SKY_DESCRIBE(FreeMode) {
+    c.field("earning", &FreeMode::earning)
+        .field("jetAndAircraftTakeOff", &FreeMode::jetAndAircraftTakeOff)
+        .field("helicopterTakeOff", &FreeMode::helicopterTakeOff)
+        .field("controls", &FreeMode::controls)
+        .field("vehicles", &FreeMode::vehicles)
+        .field("randomPlayerSpawnPositions", &FreeMode::randomPlayerSpawnPositions)
+        .field("bikeChaseCam", &FreeMode::bikeChaseCam)
+        .field("index", &FreeMode::index)
+        .field("TutorialCheckpointsCount", &FreeMode::TutorialCheckpointsCount)
+        .field("tutorialAirCheckpoints", &FreeMode::tutorialAirCheckpoints)
+        .field("arrow", &FreeMode::arrow)
+        .op("incrementTarget", &FreeMode::incrementTarget)
+        .op("activateLevelCheckPoints", &FreeMode::activateLevelCheckPoints)
+        .op("spawnPlayerVehicle", &FreeMode::spawnPlayerVehicle);
+}
+
+Object* FreeMode::bike() {
+    if (index < 0 || size_t(index) >= vehicles.size()) return nullptr;
+    return vehicles[size_t(index)].get() ? &*vehicles[size_t(index)] : nullptr;
+}
+
+void FreeMode::onStart() {
+    index = engine().prefs().read(keys::SelectedVehicleIndex);
+    Object* b = bike();
+    if (!b) {
+        log::warning("SelectedVehicleIndex " + std::to_string(index) +
+                     " names no vehicle; no bike is placed");
+    } else {
+        b->setActive(true);
+        if (Component* cam = level::foreign(*bikeChaseCam, "BikeChaseCamera")) {
+            level::setForeignRef(*cam, "target", b);
+            if (Component* ctl = level::foreign(*b, "MotorbikeController"))
+                level::setForeignInt(*cam, "cameraView", level::foreignInt(*ctl, "cameraView"));
+        }
+    }
+    level::firstChildLabel(*earning).text = level::cashLabel(engine().prefs().read(keys::TotalEarning));
+    jetAndAircraftTakeOff->setActive(true);
+    controls->setActive(true);
+    spawnPlayerVehicle();
+    engine().requireWithTag(tags::arrow).setActive(false);
+}
+
+void FreeMode::spawnPlayerVehicle() {
+    if (randomPlayerSpawnPositions.empty()) throw SceneError("FreeMode has no spawn points");
+    Object& spawn = *randomPlayerSpawnPositions[size_t(
+        engine().random().range(0, int(randomPlayerSpawnPositions.size())))];
+    Object* b = bike();
+    if (!b) return;
+    b->transform().setPosition(spawn.transform().position());
+    b->transform().setRotation(spawn.transform().rotation());
+}
+
+void FreeMode::activateLevelCheckPoints() {
+    Object& ring =
+        *level::sceneEntry(tutorialAirCheckpoints, TutorialCheckpointsCount, "tutorialAirCheckpoints");
+    ring.setActive(true);
+    arrow = &engine().requireWithTag(tags::takeoffarrow);
+    log::info("Arrow--->>" + arrow->name());
+    arrow->require<myLookAt>().target = &ring;
+}
+
+void FreeMode::incrementTarget() {
+    int n = int(tutorialAirCheckpoints.size());
+    int k = TutorialCheckpointsCount;
+    Object* current = (k >= 0 && k < n) ? tutorialAirCheckpoints[size_t(k)].get() : nullptr;
+    log::info("No of Childs---->>>" + std::to_string(current ? current->childCount() : 0));
+    log::info("Checkpoint Count--->>  " + std::to_string(k));
+    if (k >= n || k < 0) return;
+    TutorialCheckpointsCount = k + 1;
+    tutorialAirCheckpoints[size_t(k)]->setActive(false);
+    Object& next = *tutorialAirCheckpoints[size_t(k + 1 < n ? k + 1 : 0)];
+    next.setActive(true);
+    arrow->require<myLookAt>().target = &next;
+    if (k + 1 >= n) TutorialCheckpointsCount = 0;  // the loop starts again
+}

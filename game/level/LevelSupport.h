@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers the level components share: the text label of a panel, bounds-checked
+// scene arrays, and fields of components that belong to other packages, reached through
+// their field tables so the level does not depend on how those packages are built.
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneError.h"
+#include "engine/ui/Text.h"
+
+namespace level {
+
+// The text label on the first child of a panel ("its first child carries a text label").
+sky::Text& firstChildLabel(sky::Object& panel);
+// The first text label on the panel or anywhere below it, hidden children included.
+sky::Text& labelAmong(sky::Object& panel);
+
+// Element `index` of a scene-set array; a scene that lists too few entries is a scene error.
+template <class T>
+T& sceneEntry(std::vector<T>& list, long index, const char* what) {
+    if (index < 0 || size_t(index) >= list.size())
+        throw sky::SceneError(std::string(what) + " has no entry " + std::to_string(index) + " (it lists " +
+                              std::to_string(list.size()) + ")");
+    return list[size_t(index)];
+}
+
+// A component of another package by class name. nullptr when that package has not
+// registered the class in this build; a registered class missing from `o` is a scene error.
+sky::Component* foreign(sky::Object& o, const char* className);
+// Sets an object-valued field of such a component (nullptr clears it).
+void setForeignRef(sky::Component& c, const char* field, sky::Object* value);
+int foreignInt(const sky::Component& c, const char* field);
+void setForeignInt(sky::Component& c, const char* field, int value);
+
+}  // namespace level
+
+namespace sky {
+class Engine;
+}
+namespace level {
+// Adds `delta` to "TotalEarning" in one read-add-write, kept within 0 and the 32-bit top so
+// a huge stored value cannot wrap round to a debt. Returns the new cash.
+int addCash(sky::Engine& engine, long long delta);
+// "$ " followed by the cash, as every in-level cash display reads.
+std::string cashLabel(int cash);
+}  // namespace level

@@ -1,0 +1,1003 @@
+#!/usr/bin/env python3
+"""Builds the "Game Play" scene and the templates it places.
+
+    python3 scripts/gen_game_play.py
+
+writes assets/scenes/game_play.json and assets/templates/{Ring,Coin,StuntRamp,TrafficCar,
+Water,StartPoint,Bike0..Bike4,TutorialBike,Environment}.json. The course is data in the
+tables below: start points, roads, ramps, coins, traffic and ring courses per level.
+
+Components of other packages are written only once their class exists in the tree, so
+the scene loads at every stage of the build. Optional hook modules beside this script
+(scene_parts_takeoff.py, scene_parts_vehicles.py) may add components to the bike roots
+and extra root objects; see bike_root_components() and extra_roots() there.
+"""
+import importlib.util
+import json
+import math
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+# ---------------------------------------------------------------- what the tree has
+
+_described = None
+
+
+def have(cls):
+    """True when some source registers the class (SKY_DESCRIBE(cls))."""
+    global _described
+    if _described is None:
+        _described = set()
+        for top in ("engine", "kit", "game"):
+            for d, _, files in os.walk(os.path.join(ROOT, top)):
+                for f in files:
+                    if f.endswith(".cpp"):
+                        with open(os.path.join(d, f), encoding="utf-8", errors="replace") as fh:
+                            _described.update(re.findall(r"SKY_DESCRIBE\((\w+)\)", fh.read()))
+    return cls in _described
+
+
+def have_template(name):
+    return os.path.exists(os.path.join(ASSETS, "templates", name + ".json"))
+
+
+def hook(module):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), module + ".py")
+    if not os.path.exists(path):
+        return None
+    spec = importlib.util.spec_from_file_location(module, path)
+    m = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(m)
+    return m
+
+
+# ---------------------------------------------------------------- small builders
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, *, tag=None, active=None, pos=None, rot=None, scale=None, comps=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = r3(pos)
+    if rot is not None:
+        o["rotation"] = r3(rot)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if comps:
+        o["components"] = [c for c in comps if c]
+    if children:
+        o["children"] = children
+    return o
+
+
+def place(template, name, *, pos=None, rot=None, scale=None, active=None, comps=None, children=None, tag=None):
+    o = {"template": template, "name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = r3(pos)
+    if rot is not None:
+        o["rotation"] = r3(rot)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if comps:
+        o["components"] = [c for c in comps if c]
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    c.update(fields)
+    return c
+
+
+def mesh(shape, color, size=None, **extra):
+    if not have("MeshRenderer"):
+        return None
+    c = {"type": "MeshRenderer", "mesh": shape, "color": list(color)}
+    if size is not None:
+        c["size"] = r3(size)
+    c.update(extra)
+    return c
+
+
+def opt(type_, **fields):
+    """A component of another package, written once the package has it."""
+    return comp(type_, **fields) if have(type_) else None
+
+
+def box_collider(size, trigger=False, center=None):
+    c = {"type": "BoxCollider", "size": r3(size)}
+    if trigger:
+        c["isTrigger"] = True
+    if center is not None:
+        c["center"] = r3(center)
+    return c
+
+
+def rect(x=0, y=0, w=200, h=60, amin=(0.5, 0.5), amax=(0.5, 0.5)):
+    return {"type": "RectTransform", "sizeDelta": [w, h], "anchorMin": list(amin), "anchorMax": list(amax)}, [x, y, 0]
+
+
+def ui(name, x=0, y=0, w=200, h=60, *, active=None, tag=None, comps=None, children=None, anchor=(0.5, 0.5)):
+    rt, p = rect(x, y, w, h, anchor, anchor)
+    return obj(name, tag=tag, active=active, pos=p, comps=[rt] + (comps or []), children=children)
+
+
+def label(name, text, x=0, y=0, w=600, h=60, size=28, color=(1, 1, 1, 1), active=None):
+    return ui(name, x, y, w, h, active=active, comps=[comp("Text", text=text, fontSize=size, color=list(color))])
+
+
+def button(name, text, target, call, x=0, y=0, w=260, h=70, *, interactable=True, extra=None, arg=None):
+    click = {"target": target, "call": call}
+    if arg is not None:
+        click["arg"] = arg
+    b = comp("Button", onClick=[click])
+    if not interactable:
+        b["interactable"] = False
+    return ui(
+        name,
+        x,
+        y,
+        w,
+        h,
+        comps=[comp("Image", color=[0.95, 0.55, 0.1, 1]), b] + (extra or []),
+        children=[label("Label", text, 0, 0, w, h, 26, (0.1, 0.1, 0.1, 1))],
+    )
+
+
+def panel(name, w, h, color, *, x=0, y=0, active=False, tag=None, children=None, anchor=(0.5, 0.5)):
+    return ui(name, x, y, w, h, active=active, tag=tag, comps=[comp("Image", color=list(color))], children=children,
+              anchor=anchor)
+
+
+def write_json(rel, doc):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------- geometry helpers
+
+
+def yaw_of(dx, dz):
+    return math.degrees(math.atan2(dx, dz))
+
+
+def fwd(yaw_deg):
+    a = math.radians(yaw_deg)
+    return (math.sin(a), math.cos(a))
+
+
+# ---------------------------------------------------------------- palette
+
+GRASS = (0.36, 0.58, 0.3, 1)
+ROAD = (0.22, 0.22, 0.24, 1)
+ROAD_LINE = (0.92, 0.9, 0.8, 1)
+RAMP = (0.95, 0.45, 0.12, 1)
+RAMP_MARK = (1.0, 0.9, 0.15, 1)
+COIN = (1.0, 0.82, 0.1, 1)
+RING = (0.15, 0.85, 0.95, 1)
+WATER = (0.15, 0.4, 0.8, 1)
+APRON = (0.5, 0.5, 0.52, 1)
+BUILDING = [(0.75, 0.72, 0.66, 1), (0.6, 0.64, 0.7, 1), (0.8, 0.6, 0.5, 1), (0.55, 0.55, 0.6, 1)]
+TRUNK = (0.45, 0.3, 0.18, 1)
+LEAVES = (0.2, 0.48, 0.22, 1)
+CAR_COLORS = [(0.85, 0.15, 0.15, 1), (0.15, 0.3, 0.85, 1), (0.95, 0.95, 0.95, 1), (0.2, 0.2, 0.2, 1),
+              (0.95, 0.75, 0.1, 1)]
+
+
+# ---------------------------------------------------------------- templates
+
+RAMP_W, RAMP_H, RAMP_L = 8.0, 3.0, 14.0
+
+
+def ring_template():
+    # Unit ring (outer radius 1), scaled per course to its radius; the trigger is as deep
+    # as the ring is wide so a fast aircraft cannot step over it between two physics steps.
+    return obj("Ring", comps=[comp("CheckPointCollect"), box_collider([1.8, 1.8, 1.0], trigger=True)],
+               children=[obj("Torus", comps=[mesh("torus", RING, [2, 2, 2], thickness=0.1)])])
+
+
+def coin_template():
+    return obj("Coin", children=[
+        obj("CoinTrigger", tag="coin", pos=[0, 1.1, 0], rot=[90, 0, 0],
+            comps=[comp("SphereCollider", radius=0.7, isTrigger=True), mesh("cylinder", COIN, [1.0, 0.12, 1.0])]),
+        obj("PickupEffect", active=False, pos=[0, 1.1, 0], children=[
+            obj("Spark%d" % k, pos=[math.cos(k * 1.2566) * 0.9, 0.3 * (k % 2), math.sin(k * 1.2566) * 0.9],
+                comps=[mesh("sphere", (1, 0.95, 0.5, 1), [0.25, 0.25, 0.25])]) for k in range(5)]),
+    ])
+
+
+def stunt_ramp_template():
+    theta = math.atan2(RAMP_H, RAMP_L)
+    t = 0.5
+    hyp = math.hypot(RAMP_L, RAMP_H)
+    cy = RAMP_H / 2 - math.cos(theta) * t / 2
+    cz = math.sin(theta) * t / 2
+    block_h = RAMP_H - 0.6
+    return obj("StuntRamp", tag="floor", comps=[mesh("wedge", RAMP, [RAMP_W, RAMP_H, RAMP_L])], children=[
+        obj("Slope", tag="floor", pos=[0, cy, cz], rot=[-math.degrees(theta), 0, 0],
+            comps=[box_collider([RAMP_W, t, hyp])]),
+        obj("StuntTrigger", tag="Stunt", pos=[0, RAMP_H + 1.2, RAMP_L / 2 - 2.5],
+            comps=[box_collider([RAMP_W, 3.0, 5.0], trigger=True)],
+            children=[obj("Marker", children=[
+                obj("PoleL", pos=[-RAMP_W / 2 - 0.4, 0.8, 0], comps=[mesh("box", RAMP_MARK, [0.25, 4.0, 0.25])]),
+                obj("PoleR", pos=[RAMP_W / 2 + 0.4, 0.8, 0], comps=[mesh("box", RAMP_MARK, [0.25, 4.0, 0.25])]),
+                obj("Banner", pos=[0, 2.9, 0], comps=[mesh("box", RAMP_MARK, [RAMP_W + 1.0, 0.5, 0.15])]),
+            ])]),
+        obj("Block", tag="floor", pos=[0, block_h / 2, RAMP_L / 2 - 1.5], comps=[box_collider([RAMP_W, block_h, 3.0])]),
+    ])
+
+
+def traffic_car_template():
+    return obj("TrafficCar", tag="TrafficCar", comps=[box_collider([2.0, 1.5, 4.4], center=[0, 0.8, 0])], children=[
+        obj("Body", tag="TrafficCar", pos=[0, 0.65, 0], comps=[mesh("box", CAR_COLORS[0], [2.0, 0.8, 4.4])]),
+        obj("Cabin", tag="TrafficCar", pos=[0, 1.3, -0.3], comps=[mesh("box", (0.6, 0.75, 0.85, 1), [1.8, 0.6, 2.2])]),
+    ] + [obj("Wheel%d" % k, tag="TrafficCar", pos=[sx * 1.0, 0.35, sz * 1.4], rot=[0, 0, 90],
+             comps=[mesh("cylinder", (0.1, 0.1, 0.1, 1), [0.7, 0.3, 0.7])])
+         for k, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)])])
+
+
+def water_template():
+    # Unit pond, scaled per placement: a thin trigger just above the ground, so a bike that
+    # leaves the road into it falls in, drawn as a flat blue sheet.
+    return obj("Water", tag="water", comps=[box_collider([1, 1.6, 1], trigger=True, center=[0, 0.8, 0])],
+               children=[obj("Surface", tag="water", pos=[0, 0.06, 0], comps=[mesh("plane", WATER, [1, 1, 1])])])
+
+
+def start_point_template():
+    return obj("StartPoint", children=[
+        obj("Pad", pos=[0, 0.04, 0], comps=[mesh("box", (0.95, 0.95, 0.95, 1), [9, 0.04, 4])]),
+        obj("Chevron", pos=[0, 0.06, 3.5], rot=[0, 45, 0], comps=[mesh("box", RAMP_MARK, [2.2, 0.04, 2.2])]),
+    ])
+
+
+BIKES = [  # frame colour, rider colour, length
+    ((0.85, 0.1, 0.1, 1), (0.15, 0.15, 0.15, 1), 2.0),
+    ((0.1, 0.35, 0.9, 1), (0.9, 0.9, 0.9, 1), 2.05),
+    ((0.1, 0.7, 0.25, 1), (0.2, 0.2, 0.2, 1), 2.1),
+    ((0.95, 0.75, 0.05, 1), (0.1, 0.1, 0.4, 1), 2.1),
+    ((0.55, 0.15, 0.75, 1), (0.95, 0.6, 0.1, 1), 2.2),
+]
+TUTORIAL_BIKE = ((0.95, 0.45, 0.1, 1), (0.1, 0.1, 0.1, 1), 2.0)
+
+
+def bike_template(name, look, arrow=False):
+    frame, rider, length = look
+    children = []
+    if arrow:
+        # The tutorial bike's pointer, its first child, pointing forward (+z) when aimed.
+        children.append(obj("Arrow", pos=[0, 2.8, 0], comps=[comp("myLookAt")], children=[
+            obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.7, 1.4, 0.7])])]))
+    children += [
+        obj("Body", pos=[0, 0, 0], comps=[mesh("box", frame, [0.45, 0.55, length * 0.75], offset=[0, 0.75, 0])],
+            children=[obj("Collider", tag="Player",
+                          comps=[box_collider([0.7, 1.2, length], center=[0, 0.8, 0])])]),
+        obj("Rider", pos=[0, 1.35, -0.15], comps=[mesh("box", rider, [0.45, 0.7, 0.35])],
+            children=[obj("Helmet", pos=[0, 0.55, 0.05], comps=[mesh("sphere", frame, [0.38, 0.38, 0.38])])]),
+        obj("FrontWheel", pos=[0, 0.31, length * 0.38], rot=[0, 0, 90],
+            comps=[mesh("cylinder", (0.08, 0.08, 0.08, 1), [0.62, 0.2, 0.62])]),
+        obj("RearWheel", pos=[0, 0.31, -length * 0.38], rot=[0, 0, 90],
+            comps=[mesh("cylinder", (0.08, 0.08, 0.08, 1), [0.62, 0.22, 0.62])]),
+        obj("LeftWing", active=False, pos=[-0.3, 0.9, 0], comps=[mesh("box", (0.8, 0.82, 0.86, 1), [2.4, 0.08, 0.9])]),
+        obj("RightWing", active=False, pos=[0.3, 0.9, 0], comps=[mesh("box", (0.8, 0.82, 0.86, 1), [2.4, 0.08, 0.9])]),
+        obj("Rotor", active=False, pos=[0, 1.2, 0], comps=[mesh("box", (0.2, 0.2, 0.2, 1), [4.0, 0.05, 0.22])]),
+    ]
+    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5)]
+    return obj(name, comps=comps, children=children)
+
+
+# ---------------------------------------------------------------- the course
+#
+# World frame: the airplane base stands at the origin with its runway along +z. Career
+# roads come in from every side but the north (where the aircraft leave); each level's
+# start point is farther out and its road has more bends, ramps, traffic and water.
+
+APRON_HALF = 70.0
+ROAD_W = 12.0
+AIR_SPAWN = (0.0, 40.0, 80.0)  # where the aircraft appear, facing +z
+
+# angle (deg, clockwise from +z), distance, bends [(fraction, lateral offset m)],
+# ramps [fraction], traffic [(fraction, side)], ponds [(fraction, side, length, width)]
+LEVEL_ROADS = [
+    (215, 330, [], [0.4], [], []),
+    (130, 380, [(0.5, 25)], [0.3, 0.72], [], []),
+    (250, 420, [(0.45, -35)], [0.25, 0.7], [(0.5, 1)], []),
+    (95, 460, [(0.35, 40), (0.7, -30)], [0.2, 0.5, 0.82], [(0.35, -1), (0.62, 1)], [(0.45, 1, 50, 30)]),
+    (160, 500, [(0.3, -35), (0.65, 35)], [0.18, 0.47, 0.8], [(0.3, 1), (0.55, -1), (0.7, 1)], [(0.6, -1, 60, 30)]),
+    (285, 540, [(0.3, 40), (0.6, -40)], [0.16, 0.43, 0.74], [(0.27, -1), (0.5, 1), (0.65, -1)],
+     [(0.35, 1, 60, 35), (0.57, -1, 50, 30)]),
+    (60, 580, [(0.25, -45), (0.55, 35), (0.8, -20)], [0.14, 0.4, 0.66, 0.9], [(0.25, 1), (0.5, -1), (0.6, 1), (0.78, -1)],
+     [(0.3, -1, 60, 30), (0.72, 1, 60, 30)]),
+    (200, 620, [(0.25, 45), (0.5, -45), (0.75, 40)], [0.13, 0.38, 0.62, 0.87],
+     [(0.22, -1), (0.33, 1), (0.47, -1), (0.57, 1), (0.72, -1)], [(0.27, 1, 70, 35), (0.52, -1, 70, 35)]),
+    (115, 660, [(0.2, -40), (0.45, 50), (0.7, -45)], [0.12, 0.33, 0.56, 0.8],
+     [(0.18, 1), (0.28, -1), (0.42, 1), (0.62, -1), (0.74, 1)], [(0.25, -1, 60, 30), (0.5, 1, 70, 35), (0.76, -1, 50, 30)]),
+    (300, 700, [(0.2, 50), (0.45, -50), (0.7, 45)], [0.11, 0.3, 0.52, 0.76, 0.9],
+     [(0.17, -1), (0.26, 1), (0.4, -1), (0.6, 1), (0.66, -1), (0.83, 1)],
+     [(0.22, 1, 70, 35), (0.48, -1, 70, 35), (0.73, 1, 60, 30)]),
+    (145, 740, [(0.18, 50), (0.4, -50), (0.62, 50), (0.82, -35)], [0.1, 0.29, 0.5, 0.72, 0.9],
+     [(0.15, 1), (0.23, -1), (0.35, 1), (0.45, -1), (0.58, 1), (0.68, -1), (0.85, 1)],
+     [(0.2, -1, 70, 35), (0.43, 1, 70, 35), (0.65, -1, 70, 35)]),
+    (235, 780, [(0.18, -50), (0.4, 55), (0.62, -50), (0.82, 40)], [0.1, 0.28, 0.48, 0.7, 0.88],
+     [(0.14, -1), (0.2, 1), (0.33, -1), (0.44, 1), (0.55, -1), (0.66, 1), (0.77, -1), (0.93, 1)],
+     [(0.2, 1, 70, 35), (0.42, -1, 70, 35), (0.64, 1, 70, 35), (0.84, -1, 60, 30)]),
+    (75, 820, [(0.16, 55), (0.36, -55), (0.56, 55), (0.76, -50)], [0.09, 0.26, 0.45, 0.65, 0.84],
+     [(0.13, 1), (0.19, -1), (0.3, 1), (0.4, -1), (0.5, 1), (0.6, -1), (0.7, 1), (0.8, -1), (0.92, 1)],
+     [(0.17, -1, 70, 35), (0.38, 1, 70, 35), (0.58, -1, 70, 35), (0.78, 1, 60, 30)]),
+    (265, 860, [(0.15, -55), (0.33, 60), (0.52, -55), (0.7, 55), (0.86, -40)], [0.08, 0.24, 0.42, 0.61, 0.78, 0.93],
+     [(0.12, -1), (0.18, 1), (0.28, -1), (0.37, 1), (0.47, -1), (0.56, 1), (0.66, -1), (0.74, 1), (0.83, -1), (0.97, 1)],
+     [(0.16, 1, 70, 35), (0.35, -1, 70, 35), (0.54, 1, 70, 35), (0.72, -1, 70, 35)]),
+    (322, 900, [(0.14, 60), (0.3, -60), (0.47, 60), (0.64, -60), (0.82, 50)], [0.08, 0.22, 0.39, 0.56, 0.73, 0.9],
+     [(0.11, 1), (0.17, -1), (0.26, 1), (0.34, -1), (0.43, 1), (0.51, -1), (0.6, 1), (0.68, -1), (0.77, 1), (0.86, -1),
+      (0.95, 1)],
+     [(0.15, -1, 70, 35), (0.32, 1, 70, 35), (0.49, -1, 70, 35), (0.66, 1, 70, 35), (0.84, -1, 60, 30)]),
+]
+
+TUTORIAL_ROAD = (180, 420, [], [0.3, 0.6], [], [])
+
+# Ring courses: (radius, start height, moves); a move is (distance, heading change deg,
+# height change). Levels 1-8 are flown by the jet (60 m/s), 9-15 by the propeller
+# aircraft (35 m/s): spacing, turns and radii follow their turning circles.
+LEVEL_RINGS = [
+    (12, 40, [(400, 0, 0), (250, 0, 0), (250, 0, 0)]),
+    (12, 40, [(400, 0, 0), (260, 25, 0), (260, 25, 0), (250, 0, 0)]),
+    (12, 45, [(400, 0, 0), (260, -30, 0), (260, -30, 0), (260, 30, 0)]),
+    (9, 40, [(400, 0, 0), (260, 0, 30), (270, 45, 0), (260, 0, -20), (260, -40, 0)]),
+    (9, 50, [(400, 0, 0), (270, -50, 10), (270, 50, 10), (270, 50, -10), (270, -50, -10)]),
+    (9, 45, [(400, 10, 0), (260, 30, -10), (260, 30, 0), (260, 0, 0), (260, -30, 20), (260, -30, 0)]),
+    (9, 50, [(400, 0, 20), (270, 60, -20), (270, 60, 0), (270, 0, 30), (270, -60, -30), (270, -60, 0)]),
+    (9, 50, [(400, 0, 0), (270, -60, 30), (270, -60, -30), (280, 60, 40), (280, 60, -40), (270, 0, 0), (270, -45, 0)]),
+    (6, 35, [(200, 0, -5), (170, 45, 0), (170, 45, 0), (170, 0, 20), (170, -45, 0), (170, -45, -20)]),
+    (6, 35, [(200, 0, -10), (180, 60, 0), (180, 30, 0), (180, 0, 0), (180, -60, 10), (180, -60, 0), (180, 30, 0)]),
+    (6, 35, [(200, -20, 0), (180, -60, 10), (180, -60, -10), (180, 0, 0), (180, 90, 0), (180, 0, 20), (180, -45, 0)]),
+    (6, 40, [(200, 0, 0), (180, 90, -10), (180, 0, 20), (180, -90, -20), (180, -45, 0), (180, 45, 15), (180, 90, -10),
+             (180, 0, 0)]),
+    (5, 28, [(200, 0, -5), (190, 90, 0), (190, -45, 5), (200, -120, 0), (190, 45, -5), (190, 90, 10), (190, 0, -5),
+             (190, -60, 0)]),
+    (5, 28, [(200, 15, -5), (200, -120, 0), (190, 45, 10), (190, 90, -10), (200, -135, 0), (190, 0, 5), (190, 60, 0),
+             (190, -45, -5), (190, 0, 0)]),
+    (5, 30, [(200, 0, -8), (200, 135, 0), (190, -45, 10), (190, -90, -10), (210, 135, 0), (190, 0, 10), (190, -60, -5),
+             (200, -135, 0), (190, 45, 5), (190, 0, -7)]),
+]
+
+# Rings of the levels that fly over water, and levels that fly between towers.
+RINGS_OVER_WATER = {6: [2, 3], 11: [3, 4]}
+RINGS_BETWEEN_TOWERS = {10: [3], 12: [2, 6], 14: [5], 15: [5]}
+
+TUTORIAL_RINGS = (12, 40, [(400, 0, 0), (250, 0, 0), (250, 0, 0)])
+FREE_LOOP = dict(radius=650.0, rings=8, ring_radius=12, low=45.0, high=85.0)
+
+
+def ring_course(spec, spawn=AIR_SPAWN):
+    radius, height, moves = spec
+    x, z, yaw = spawn[0], spawn[2], 0.0
+    y = height
+    out = []
+    for d, dyaw, dh in moves:
+        yaw += dyaw
+        fx, fz = fwd(yaw)
+        x += fx * d
+        z += fz * d
+        y += dh
+        assert y >= 15, "ring below 15 m"
+        out.append(((x, y, z), yaw, radius))
+    return out
+
+
+def free_loop():
+    c = FREE_LOOP
+    cx, cz = AIR_SPAWN[0] + c["radius"], AIR_SPAWN[2] + 320
+    out = []
+    for k in range(c["rings"]):
+        phi = 2 * math.pi * k / c["rings"]
+        x = cx - c["radius"] * math.cos(phi)
+        z = cz + c["radius"] * math.sin(phi)
+        y = (c["low"] + c["high"]) / 2 + (c["high"] - c["low"]) / 2 * math.sin(phi * 2)
+        out.append(((x, y, z), math.degrees(phi), c["ring_radius"]))
+    return out
+
+
+class Road:
+    def __init__(self, angle, dist, bends):
+        sx, sz = math.sin(math.radians(angle)) * dist, math.cos(math.radians(angle)) * dist
+        ex, ez = math.sin(math.radians(angle)) * (APRON_HALF - 5), math.cos(math.radians(angle)) * (APRON_HALF - 5)
+        # lateral axis of the straight line
+        lx, lz = math.cos(math.radians(angle)), -math.sin(math.radians(angle))
+        pts = [(sx, sz)]
+        for f, off in bends:
+            pts.append((sx + (ex - sx) * f + lx * off, sz + (ez - sz) * f + lz * off))
+        pts.append((ex, ez))
+        self.points = pts
+        self.length = sum(math.dist(a, b) for a, b in zip(pts, pts[1:]))
+
+    def at(self, s):
+        """Point, heading and segment index at distance s from the start."""
+        for k, (a, b) in enumerate(zip(self.points, self.points[1:])):
+            seg = math.dist(a, b)
+            if s <= seg or k == len(self.points) - 2:
+                t = min(max(s / seg, 0), 1)
+                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t), yaw_of(b[0] - a[0], b[1] - a[1]), k, s, seg - s
+            s -= seg
+        raise AssertionError
+
+    def distance_to(self, p):
+        best = 1e9
+        for a, b in zip(self.points, self.points[1:]):
+            ax, az = a
+            bx, bz = b
+            dx, dz = bx - ax, bz - az
+            L2 = dx * dx + dz * dz
+            t = max(0, min(1, ((p[0] - ax) * dx + (p[1] - az) * dz) / L2))
+            best = min(best, math.dist(p, (ax + dx * t, az + dz * t)))
+        return best
+
+
+def straight_spot(road, f, before=45.0, after=45.0):
+    """A point near fraction f with enough straight road before and after (for a ramp)."""
+    for shift in [0, 10, -10, 20, -20, 30, -30, 45, -45]:
+        s = road.length * f + shift
+        if s < 25 or s > road.length - 40:
+            continue
+        p, h, k, into, left = road.at(s)
+        if into >= before and left >= after:
+            return s, p, h
+    return None
+
+
+# ---------------------------------------------------------------- world building
+
+
+class Rng:
+    """A small fixed generator, so the course is the same on every machine."""
+
+    def __init__(self, seed):
+        self.s = seed
+
+    def next(self):
+        self.s = (self.s * 6364136223846793005 + 1442695040888963407) % (1 << 64)
+        return (self.s >> 11) / float(1 << 53)
+
+    def uniform(self, a, b):
+        return a + (b - a) * self.next()
+
+
+HELI_BASE = (85.0, 0.0, 150.0)
+
+
+class World:
+    def __init__(self):
+        self.roads = []  # (name, Road)
+        self.env = []  # environment children
+        self.ramps, self.tutorial_ramps, self.coins = [], [], []
+        self.blocked = []  # (x, z, radius): what scenery must keep clear of
+        self.ring_points = []  # every ring of every course: ((x, y, z), radius)
+        self.rng = Rng(20240611)
+        self.n = {"car": 0, "pond": 0, "bld": 0, "tree": 0, "coin": 0}
+
+    # -- placement helpers
+    def clear_of_roads(self, p, margin, skip=None):
+        return all(r.distance_to(p) > margin for n, r in self.roads if n != skip)
+
+    def clear_of_blocked(self, p, margin):
+        return all(math.dist(p, (bx, bz)) > br + margin for bx, bz, br in self.blocked)
+
+    def clear_of_rings(self, p, top, margin):
+        for (x, y, z), rr in self.ring_points:
+            if math.dist(p, (x, z)) < margin + rr and y - rr < top + 12:
+                return False
+        return True
+
+    def road_objects(self, name, road):
+        out = []
+        for k, (a, b) in enumerate(zip(road.points, road.points[1:])):
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            L = math.dist(a, b)
+            h = yaw_of(b[0] - a[0], b[1] - a[1])
+            out.append(obj("%s_%d" % (name, k), tag="floor", pos=[mid[0], 0.02, mid[1]], rot=[0, h, 0],
+                           comps=[mesh("box", ROAD, [ROAD_W, 0.04, L + ROAD_W * 0.5])],
+                           children=[obj("Line", tag="floor", pos=[0, 0.025, 0],
+                                         comps=[mesh("box", ROAD_LINE, [0.25, 0.01, L * 0.9])])]))
+        return out
+
+    def coin(self, x, y, z):
+        self.n["coin"] += 1
+        self.coins.append(place("Coin", "Coin%d" % self.n["coin"], pos=[x, y, z]))
+
+    def coin_line(self, road, s0, s1, step=4.0, lateral=0.0):
+        s = s0
+        while s <= s1:
+            (px, pz), h, *_ = road.at(s)
+            lx, lz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+            self.coin(px + lx * lateral, 0.0, pz + lz * lateral)
+            s += step
+
+    def ramp(self, road, f, name, into):
+        spot = straight_spot(road, f)
+        if not spot:
+            print("no straight road for a ramp on %s at %.2f" % (name, f), file=sys.stderr)
+            return None
+        s, (px, pz), h = spot
+        into.append(place("StuntRamp", name, pos=[px, 0, pz], rot=[0, h, 0]))
+        self.blocked.append((px, pz, 10))
+        # coins lead up to the ramp and follow the jump's arc (25 m/s off a 12 degree lip)
+        self.coin_line(road, s - 34, s - 14, 4.0)
+        fx, fz = fwd(h)
+        v, th = 25.0, math.atan2(RAMP_H, RAMP_L)
+        for t in (0.25, 0.5, 0.75):
+            d = RAMP_L / 2 + v * math.cos(th) * t
+            y = RAMP_H + v * math.sin(th) * t - 4.9 * t * t
+            self.coin(px + fx * d, max(0.0, y - 0.3), pz + fz * d)
+        return s
+
+    def car(self, road, s, side, color):
+        (px, pz), h, *_ = road.at(s)
+        lx, lz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+        self.n["car"] += 1
+        o = place("TrafficCar", "Car%d" % self.n["car"], pos=[px + lx * side * 3.0, 0, pz + lz * side * 3.0],
+                  rot=[0, h + (180 if side < 0 else 0), 0])
+        self.env.append(o)
+        self.blocked.append((px + lx * side * 3.0, pz + lz * side * 3.0, 4))
+
+    def pond(self, cx, cz, w, l, h, name):
+        self.n["pond"] += 1
+        self.env.append(place("Water", name or "Pond%d" % self.n["pond"], pos=[cx, 0, cz], rot=[0, h, 0],
+                              scale=[w, 1, l]))
+        self.blocked.append((cx, cz, max(w, l) / 2))
+
+    def building(self, x, z, w, d, height, yaw, color):
+        self.n["bld"] += 1
+        self.env.append(obj("Building%d" % self.n["bld"], pos=[x, 0, z], rot=[0, yaw, 0],
+                            comps=[box_collider([w, height, d], center=[0, height / 2, 0]),
+                                   mesh("box", color, [w, height, d], offset=[0, height / 2, 0])],
+                            children=[obj("Roof", pos=[0, height + 0.4, 0],
+                                          comps=[mesh("box", (0.3, 0.3, 0.32, 1), [w * 0.9, 0.8, d * 0.9])])]))
+        self.blocked.append((x, z, math.hypot(w, d) / 2))
+
+    def tree(self, x, z, size):
+        self.n["tree"] += 1
+        self.env.append(obj("Tree%d" % self.n["tree"], pos=[x, 0, z], comps=[
+            box_collider([0.7, 4 * size, 0.7], center=[0, 2 * size, 0]),
+            mesh("cylinder", TRUNK, [0.6 * size, 3 * size, 0.6 * size], offset=[0, 1.5 * size, 0])],
+            children=[obj("Crown", pos=[0, 4.2 * size, 0],
+                          comps=[mesh("cone", LEAVES, [3.6 * size, 5 * size, 3.6 * size])])]))
+        self.blocked.append((x, z, 2 * size))
+
+
+def build_world():
+    w = World()
+    career_roads = []
+    for n, spec in enumerate(LEVEL_ROADS, start=1):
+        road = Road(spec[0], spec[1], spec[2])
+        w.roads.append(("Level%d" % n, road))
+        career_roads.append((n, road, spec))
+    tut = Road(TUTORIAL_ROAD[0], TUTORIAL_ROAD[1], TUTORIAL_ROAD[2])
+    w.roads.append(("Tutorial", tut))
+    heli_road = Road(yaw_of(HELI_BASE[0], HELI_BASE[2]), math.hypot(HELI_BASE[0], HELI_BASE[2]) - 20, [])
+    w.roads.append(("HeliRoad", heli_road))
+
+    courses = {n: ring_course(LEVEL_RINGS[n - 1]) for n in range(1, 16)}
+    tutorial_rings = ring_course(TUTORIAL_RINGS)
+    loop = free_loop()
+    for c in list(courses.values()) + [tutorial_rings, loop]:
+        for p, _, rr in c:
+            w.ring_points.append((p, rr))
+
+    # the ground, the apron and the runway
+    w.env.append(obj("Ground", tag="floor", comps=[box_collider([6000, 2, 6000], center=[0, -1, 0]),
+                                                   mesh("plane", GRASS, [6000, 1, 6000])]))
+    w.env.append(obj("Apron", tag="floor", pos=[0, 0.03, 0],
+                     comps=[mesh("box", APRON, [APRON_HALF * 2, 0.04, APRON_HALF * 2])]))
+    w.env.append(obj("Runway", tag="floor", pos=[0, 0.04, APRON_HALF + 160],
+                     comps=[mesh("box", ROAD, [30, 0.04, 320])],
+                     children=[obj("Stripe%d" % k, tag="floor", pos=[0, 0.025, -140 + k * 40],
+                                   comps=[mesh("box", ROAD_LINE, [1.0, 0.01, 18])]) for k in range(8)]))
+    w.blocked.append((0, 0, APRON_HALF * 1.3))
+    w.blocked.append((0, APRON_HALF + 160, 170))
+    w.blocked.append((HELI_BASE[0], HELI_BASE[2], 30))
+    for name, road in w.roads:
+        w.env.extend(w.road_objects("Road" + name, road))
+
+    # start points, ramps, coins, traffic and ponds, harder with every level
+    starts = {}
+    for n, road, spec in career_roads:
+        (sx, sz), h, *_ = road.at(0.0)
+        starts[n] = place("StartPoint", "Level%d" % n, pos=[sx, 0.4, sz], rot=[0, h, 0])
+        w.blocked.append((sx, sz, 12))
+        ramp_s = []
+        for k, f in enumerate(spec[3]):
+            s = w.ramp(road, f, "L%dRamp%d" % (n, k + 1), w.ramps)
+            if s is not None:
+                ramp_s.append(s)
+        for k in range(len(ramp_s) - 1):  # a line of coins between ramps shows the way on
+            a, b = ramp_s[k] + 45, ramp_s[k + 1] - 40
+            if b - a > 20:
+                w.coin_line(road, a, min(b, a + 40), 5.0, lateral=(-2.5 if k % 2 else 2.5))
+        for k, (f, side) in enumerate(spec[4]):
+            s = road.length * f
+            # keep the approach and the landing of every ramp free of traffic
+            for rs in ramp_s:
+                if rs - 70 < s < rs + 70:
+                    s = rs + 75 if s >= rs else rs - 75
+            if 30 < s < road.length - 30:
+                w.car(road, s, side, CAR_COLORS[(n + k) % len(CAR_COLORS)])
+        for f, side, length, width in spec[5]:
+            (px, pz), h, *_ = road.at(road.length * f)
+            lx, lz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+            off = ROAD_W / 2 + width / 2 + 2.5
+            cx, cz = px + lx * side * off, pz + lz * side * off
+            if w.clear_of_roads((cx, cz), max(width, length) / 2 + 8, skip="Level%d" % n) and w.clear_of_blocked(
+                    (cx, cz), max(width, length) / 2):
+                w.pond(cx, cz, width, length, h, None)
+    (tx, tz), th, *_ = tut.at(0.0)
+    tutorial_start = place("StartPoint", "Tutorial", pos=[tx, 0.4, tz], rot=[0, th, 0])
+    w.blocked.append((tx, tz, 12))
+    for k, f in enumerate(TUTORIAL_ROAD[3]):
+        w.ramp(tut, f, "TutorialRamp%d" % (k + 1), w.tutorial_ramps)
+
+    # lakes under the rings that fly over water
+    for n, idxs in RINGS_OVER_WATER.items():
+        xs = [courses[n][i][0] for i in idxs]
+        cx, cz = sum(p[0] for p in xs) / len(xs), sum(p[2] for p in xs) / len(xs)
+        span = max(math.dist((a[0], a[2]), (b[0], b[2])) for a in xs for b in xs) + 140
+        if w.clear_of_roads((cx, cz), span / 2 + 10):
+            w.pond(cx, cz, span * 0.6, span, 0, "Lake%d" % n)
+        else:
+            print("lake of level %d would flood a road" % n, file=sys.stderr)
+
+    # towers either side of the rings that fly between buildings
+    for n, idxs in RINGS_BETWEEN_TOWERS.items():
+        for i in idxs:
+            (x, y, z), yaw, rr = courses[n][i]
+            lx, lz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+            for side in (-1, 1):
+                bx, bz = x + lx * side * (rr + 13), z + lz * side * (rr + 13)
+                height = y + 22
+                others = [(p, r2) for p, r2 in w.ring_points if p != (x, y, z)]
+                ok = all(math.dist((bx, bz), (p[0], p[2])) > 16 + r2 or p[1] - r2 > height + 10 for p, r2 in others)
+                if ok and w.clear_of_roads((bx, bz), 16):
+                    w.building(bx, bz, 14, 14, height, yaw, BUILDING[(n + side) % len(BUILDING)])
+                else:
+                    print("tower beside ring %d of level %d skipped" % (i, n), file=sys.stderr)
+
+    # buildings along the roads, more and taller on the later levels
+    for n, road, spec in career_roads:
+        s = 40.0
+        while s < road.length - 40:
+            (px, pz), h, *_ = road.at(s)
+            lx, lz = math.cos(math.radians(h)), -math.sin(math.radians(h))
+            for side in (-1, 1):
+                if w.rng.next() > 0.25 + n * 0.03:
+                    continue
+                bw, bd = w.rng.uniform(9, 16), w.rng.uniform(9, 16)
+                height = w.rng.uniform(6, 12 + n * 1.4)
+                off = ROAD_W / 2 + 5 + bw / 2 + w.rng.uniform(0, 12)
+                bx, bz = px + lx * side * off, pz + lz * side * off
+                r = math.hypot(bw, bd) / 2
+                if (w.clear_of_roads((bx, bz), r + 6) and w.clear_of_blocked((bx, bz), r + 3)
+                        and w.clear_of_rings((bx, bz), height, r + 10)):
+                    w.building(bx, bz, bw, bd, height, h, BUILDING[int(w.rng.next() * len(BUILDING))])
+            s += 34.0
+
+    # trees wherever there is room
+    for _ in range(900):
+        if w.n["tree"] >= 320:
+            break
+        x, z = w.rng.uniform(-1300, 1300), w.rng.uniform(-1300, 1300)
+        if w.clear_of_roads((x, z), 14) and w.clear_of_blocked((x, z), 4) and w.clear_of_rings((x, z), 10, 8):
+            w.tree(x, z, w.rng.uniform(0.8, 1.5))
+
+    # free-mode spawn points on a few roads, facing the base
+    spawns = []
+    for k, n in enumerate([1, 3, 5, 9, 13]):
+        road = dict(w.roads)["Level%d" % n]
+        s = road.length * 0.15
+        (px, pz), h, *_ = road.at(s)
+        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h, 0]))
+    (px, pz), h, *_ = heli_road.at(heli_road.length * 0.5)
+    spawns.append(obj("Spawn%d" % len(spawns), pos=[px, 0.4, pz], rot=[0, h + 180, 0]))
+
+    return w, starts, tutorial_start, spawns, courses, tutorial_rings, loop
+
+
+# ---------------------------------------------------------------- the scene
+
+GM = "GameManager"
+P = {  # scene paths the components refer to (also what other packages may reference)
+    "gameManager": GM,
+    "soundMaster": "SoundMaster",
+    "earning": "VeloCanvas/Earning",
+    "stuntMessage": "VeloCanvas/StuntMessage",
+    "deduction": "VeloCanvas/DeductionPopup",
+    "driveCanvas": "DriveCanvas",
+    "controls": "DriveCanvas/Controls",
+    "jetControl": "FlightCanvas/JetControl",
+    "propellerControl": "FlightCanvas/PropellerControl",
+    "heliControl": "FlightCanvas/HeliControl",
+    "blackscreen": "FadeCanvas/BlackScreen",
+    "bikeCam": "BikeCamera",
+    "takeOffCam": "TakeOffCamera",
+    "flightRig": "FlightCameraRig",
+    "airplaneBase": "AirplaneBase",
+    "airplaneBaseMarker": "AirplaneBaseMarker",
+    "helicopterBase": "HelicopterBase",
+    "airSpawn": "AirplaneBase/TakeOffSpawn",
+    "bikeSpawn": "AirplaneBase/BikeSpawn",
+    "camPosition": "AirplaneBase/CamPosition",
+    "rotatingObject": "AirplaneBase/RotatingObject",
+    "heliSpawn": "HelicopterBase/BikeSpawn",
+    "checkPointStatus": "Canvas/CheckPointStatus",
+    "vehicles": ["Vehicles/Bike%d" % k for k in range(5)],
+    "tutorialBike": "Vehicles/TutorialBike",
+}
+
+
+def loading_panel():
+    return panel("LoadingPanel", 1280, 720, (0, 0, 0, 1), children=[
+        ui("Picture%d" % k, -120 + 120 * (k - 1), 0, 90, 90, active=False,
+           comps=[comp("Image", sprite="loading%d" % k)]) for k in (1, 2, 3)] + [
+        ui("Bar", 0, -120, 500, 24, comps=[comp("Slider", value=0.0)]),
+        label("Percent", "0 %", 0, -170, 200, 40, 26),
+    ])
+
+
+def dialog(name, title, buttons, extra=None, color=(0.08, 0.1, 0.16, 0.92)):
+    kids = [label("Title", title, 0, 150, 700, 80, 46)] + (extra or [])
+    for k, (bname, text, call) in enumerate(buttons):
+        kids.append(button(bname, text, GM, call, 0, 40 - k * 90))
+    return panel(name, 760, 460, color, children=kids)
+
+
+def ui_canvas():
+    gm = lambda op: "GameManager." + op  # noqa: E731
+    return obj("Canvas", comps=[comp("Canvas", sortingOrder=0),
+                                comp("LoadingManager", loadingImages=["Canvas/LoadingPanel/Picture%d" % k for k in (1, 2, 3)],
+                                     loadingBar="Canvas/LoadingPanel/Bar", loadingText="Canvas/LoadingPanel/Percent")],
+               children=[
+        button("PauseButton", "II", GM, gm("Pause"), 580, 310, 80, 70),
+        dialog("LevelPausePanel", "Paused", [("ResumeButton", "Resume", gm("Resume")),
+                                             ("RestartButton", "Restart", gm("Restart")),
+                                             ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
+        dialog("ExitPanel", "Leave the game?", [("YesButton", "Yes", gm("OnExitYes")),
+                                                ("NoButton", "No", gm("OnExitNo"))]),
+        dialog("LevelCompletePanel", "Level Complete", [("NextButton", "Next", gm("Next")),
+                                                        ("RestartButton", "Restart", gm("Restart")),
+                                                        ("MainMenuButton", "Main Menu", gm("mainMenu"))],
+               extra=[label("EarningText", "", 0, 100, 400, 50, 34, (1, 0.85, 0.2, 1))]),
+        dialog("LevelFailPanel", "Level Failed", [("RestartButton", "Restart", gm("Restart")),
+                                                  ("MainMenuButton", "Main Menu", gm("mainMenu"))],
+               color=(0.25, 0.05, 0.05, 0.92)),
+        panel("InstructionPanel", 900, 300, (0.05, 0.08, 0.15, 0.9), y=-150, children=[
+            label("MissionText", "", 0, 40, 840, 120, 30),
+            button("OKButton", "OK", "CareerMode", "CareerMode.cancelInstructionPanel", 0, -90, interactable=False,
+                   extra=[comp("bubbleEffect", enabled=False)]),
+        ]),
+        # The tutorial's message panel holds its instructions: closing them hides it.
+        ui("TutorialMessage", 0, 0, 1280, 720, children=[
+            panel("TutorialInstructionPanel", 900, 300, (0.05, 0.08, 0.15, 0.9), y=-150, children=[
+                label("MissionText", "", 0, 40, 840, 120, 30),
+                button("OKButton", "OK", "TutorialMode", "TutorialMode.closeInstructionPanel", 0, -90,
+                       interactable=False, extra=[comp("bubbleEffect", enabled=False)]),
+            ])]),
+        panel("AlertMessage", 900, 110, (0.05, 0.08, 0.15, 0.85), y=200, children=[label("Text", "", 0, 0, 860, 100, 28)]),
+        dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
+                                                              ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
+        panel("CheckPointStatus", 260, 60, (0, 0, 0, 0.5), x=0, y=320, tag="checkPointStatus",
+              children=[label("Text", "0/0", 0, 0, 240, 56, 32)]),
+        panel("StuntCount", 260, 60, (0, 0, 0, 0.5), x=0, y=320, children=[label("Text", "Stunts 0 / 2", 0, 0, 240, 56, 28)]),
+        loading_panel(),
+    ])
+
+
+def velo_canvas():
+    return obj("VeloCanvas", tag="veloCanvas", comps=[comp("Canvas", sortingOrder=-2)], children=[
+        panel("Earning", 220, 56, (0, 0, 0, 0.45), x=-520, y=320, active=True,
+              children=[label("Text", "$ 0", 0, 0, 210, 50, 30, (1, 0.85, 0.2, 1))]),
+        panel("StuntMessage", 640, 80, (0, 0, 0, 0), y=180, children=[label("Text", "", 0, 0, 620, 76, 40, (1, 0.9, 0.2, 1))]),
+        panel("DeductionPopup", 200, 70, (0.6, 0.05, 0.05, 0.8), x=-520, y=250,
+              children=[label("Text", "", 0, 0, 190, 60, 32)]),
+    ])
+
+
+def drive_canvas():
+    return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
+        ui("Controls", 0, 0, 1280, 720, active=False, tag="control", comps=[opt("DrivingButtons")], children=[
+            button("Left", "<", "DriveCanvas", "Canvas.none", -540, -280, 110, 110) if False else
+            ui("Left", -540, -280, 110, 110, comps=[comp("Image", color=[1, 1, 1, 0.35])]),
+            ui("Right", -400, -280, 110, 110, comps=[comp("Image", color=[1, 1, 1, 0.35])]),
+            ui("Brake", 400, -280, 110, 110, comps=[comp("Image", color=[1, 0.3, 0.3, 0.4])]),
+            ui("Throttle", 540, -280, 110, 110, comps=[comp("Image", color=[0.3, 1, 0.3, 0.4])]),
+        ])])
+
+
+def flight_canvas():
+    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
+        ui("JetControl", 0, 0, 1280, 720, active=False, tag="jetControl"),
+        ui("PropellerControl", 0, 0, 1280, 720, active=False, tag="propellerControl"),
+        ui("HeliControl", 0, 0, 1280, 720, active=False, tag="heliControl", comps=[opt("TouchInputCanvas")]),
+    ])
+
+
+def camera(name, tag=None, active=None, extra=None, pos=None):
+    comps = [opt("Camera", fieldOfView=70.0, nearClip=0.3, farClip=1200.0)] + (extra or [])
+    if have("PostProcessLayer"):
+        comps += [comp("PostProcessLayer", enabled=False), comp("PostProcessVolume", enabled=False)]
+    return obj(name, tag=tag, active=active, pos=pos, comps=comps)
+
+
+def ring_objects(course, prefix="Ring", first_active=True):
+    out = []
+    for k, (p, yaw, rr) in enumerate(course):
+        out.append(place("Ring", "%s%d" % (prefix, k), pos=p, rot=[0, yaw, 0], scale=[rr, rr, rr],
+                         active=(k == 0 and first_active)))
+    return out
+
+
+def airplane_base():
+    kids = [obj("BikeSpawn", pos=[0, 0.5, 0]), obj("TakeOffSpawn", pos=list(AIR_SPAWN)),
+            obj("CamPosition", pos=[0, AIR_SPAWN[1] + 6, AIR_SPAWN[2] - 24]),
+            obj("RotatingObject", pos=[8, 2, 0], comps=[opt("CarVehicle")])]
+    if have_template("AirplaneBase"):
+        return place("AirplaneBase", "AirplaneBase", active=False, comps=base_components("AirplaneBase"))
+    # Until the take-off package brings its base: a zone, a hangar and the poses.
+    return obj("AirplaneBase", active=False, children=[
+        obj("Zone", pos=[0, 1.5, 0], comps=[box_collider([20, 3, 20], trigger=True)]),
+        obj("Hangar", pos=[-45, 0, -30], comps=[box_collider([30, 14, 24], center=[0, 7, 0]),
+                                                mesh("box", (0.7, 0.72, 0.75, 1), [30, 14, 24], offset=[0, 7, 0])]),
+        obj("Pad", tag="floor", pos=[0, 0.05, 0], comps=[mesh("box", (0.9, 0.9, 0.2, 1), [20, 0.03, 20])]),
+    ] + kids)
+
+
+def base_components(name):
+    h = hook("scene_parts_takeoff")
+    if h and hasattr(h, "placement_components"):
+        return h.placement_components(name, P)
+    return []
+
+
+def helicopter_base():
+    if have_template("HelicopterBase"):
+        return place("HelicopterBase", "HelicopterBase", pos=list(HELI_BASE), comps=base_components("HelicopterBase"))
+    return obj("HelicopterBase", pos=list(HELI_BASE), children=[
+        obj("Zone", pos=[0, 1.5, 0], comps=[box_collider([16, 3, 16], trigger=True)]),
+        obj("Pad", tag="floor", pos=[0, 0.05, 0], comps=[mesh("cylinder", (0.3, 0.3, 0.32, 1), [20, 0.06, 20])]),
+        obj("H", tag="floor", pos=[0, 0.1, 0], comps=[mesh("box", (1, 1, 1, 1), [6, 0.02, 1.2])]),
+        obj("BikeSpawn", pos=[0, 0.5, 0]),
+    ])
+
+
+def flight_rig():
+    arrow = obj("AirArrow", tag="takeoffarrow", pos=[0, -2.5, 12], comps=[comp("myLookAt")], children=[
+        obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (0.1, 1, 0.3, 1), [1.0, 2.2, 1.0])])])
+    if have_template("FlightCameraRig"):
+        return place("FlightCameraRig", "FlightCameraRig", active=False, children=[arrow])
+    return obj("FlightCameraRig", tag="jetCam", active=False, comps=[opt("Camera", fieldOfView=60.0, farClip=3000.0),
+                                                       opt("AutoFollowCamera", enabled=False),
+                                                       opt("FollowTargetCamera")], children=[arrow])
+
+
+def bike_root_components(paths):
+    comps = [
+        comp("StuntsCount", soundMasterAudioSource=paths["soundMaster"], stuntCrossedMeassage=paths["stuntMessage"],
+             rewardOnStuntComplete=25, scoreCountText=paths["earning"], ohYeahClip="stunt", coinPick="coin"),
+        comp("DeductionCount", earningImage=paths["earning"], deductionImage=paths["deduction"], amount=50),
+        opt("MotorbikeController"),
+    ]
+    for m in ("scene_parts_vehicles", "scene_parts_takeoff"):
+        h = hook(m)
+        if h and hasattr(h, "bike_root_components"):
+            comps += h.bike_root_components(paths)
+    return comps
+
+
+def main():
+    w, starts, tutorial_start, spawns, courses, tutorial_rings, loop = build_world()
+
+    templates = {
+        "Ring": ring_template(), "Coin": coin_template(), "StuntRamp": stunt_ramp_template(),
+        "TrafficCar": traffic_car_template(), "Water": water_template(), "StartPoint": start_point_template(),
+        "TutorialBike": bike_template("TutorialBike", TUTORIAL_BIKE, arrow=True),
+        "Environment": obj("Environment", children=w.env),
+    }
+    for k, look in enumerate(BIKES):
+        templates["Bike%d" % k] = bike_template("Bike%d" % k, look)
+    for name, doc in templates.items():
+        write_json("templates/%s.json" % name, doc)
+
+    totals = [len(courses[n]) for n in range(1, 16)]
+    vehicles = [place("Bike%d" % k, "Bike%d" % k, active=False, comps=bike_root_components(P)) for k in range(5)]
+    vehicles.append(place("TutorialBike", "TutorialBike", active=False, comps=bike_root_components(P)))
+
+    objects = [
+        obj(GM, tag="gameManager", comps=[
+            comp("GameManager", allCameras=[P["bikeCam"], P["takeOffCam"]], loading="Canvas/LoadingPanel",
+                 freeMode="FreeMode", careerMode="CareerMode", tutorialMode="TutorialMode",
+                 levelFailPanel="Canvas/LevelFailPanel", levelPausePanel="Canvas/LevelPausePanel",
+                 LevelCompletePanel="Canvas/LevelCompletePanel", exitpanel="Canvas/ExitPanel"),
+            comp("GamePlayManager", environmentTemplate="Environment")]),
+        ui_canvas(), velo_canvas(), drive_canvas(), flight_canvas(),
+        obj("FadeCanvas", comps=[comp("Canvas", sortingOrder=20)], children=[
+            ui("BlackScreen", 0, 0, 1280, 720, active=False,
+               comps=[comp("Image", color=[0, 0, 0, 0]), comp("ImageFade", img="FadeCanvas/BlackScreen")])]),
+        obj("SoundMaster", comps=[comp("AudioSource")]),
+        obj("Music", comps=[comp("AudioSource", clip="music", loop=True, playOnAwake=True, volume=0.5)]),
+        obj("Sun", rot=[50, -30, 0], comps=[opt("Light", color=[1, 0.96, 0.88, 1], intensity=1.1)]),
+        obj("Sky", comps=[opt("RenderSettings", fogEnabled=True, fogColor=[0.72, 0.82, 0.92, 1], fogStart=250.0,
+                              fogEnd=1100.0, skyColor=[0.55, 0.75, 0.95, 1], ambient=0.45)]),
+        obj("BikeCamera", tag="MainCamera", pos=[0, 3, -8], comps=camera("x", extra=[opt("BikeChaseCamera")])["components"],
+            children=[obj("GroundArrow", tag="arrow", pos=[0, 1.2, 6], comps=[comp("myLookAt")], children=[
+                obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6])])])]),
+        camera("TakeOffCamera", active=False, extra=[opt("CarCamera", distance=9.0, height=3.5)]),
+        flight_rig(),
+        obj("CareerMode", tag="careerMode", active=False, comps=[comp(
+            "CareerMode", levelCompleteEarningTxt="Canvas/LevelCompletePanel/EarningText",
+            AllGroundStunts="Course/GroundStunts", earning=P["earning"],
+            destination=[P["airplaneBase"], P["airplaneBaseMarker"]], controlButtonsDrive=P["controls"],
+            instructionPanel="Canvas/InstructionPanel", bikeChaseCam=P["bikeCam"], vehicles=P["vehicles"],
+            positionInEachLevel=["Course/StartPoints/Level%d" % n for n in range(1, 16)],
+            levels=["Course/Rings/Level%d" % n for n in range(1, 16)], totalCheckpointsIn=totals,
+            instructionPanelOKButton="Canvas/InstructionPanel/OKButton", checkpointsStatus=P["checkPointStatus"],
+            missionDescription="Canvas/InstructionPanel/MissionText")]),
+        obj("TutorialMode", tag="tutorialMode", active=False, comps=[comp(
+            "TutorialMode", alertMessage="Canvas/AlertMessage", totalEarningUi=P["earning"],
+            jetAndAircraftTakeOff=P["airplaneBase"], extraStunts="Course/GroundStunts", veloBike=P["tutorialBike"],
+            tutorialAirCheckpoints=["Course/TutorialRings/Ring%d" % k for k in range(3)],
+            tutorialCompletePanel="Canvas/TutorialCompletePanel", checkpontCountUiImage=P["checkPointStatus"],
+            stuntCountUiImage="Canvas/StuntCount", spawnPosition="Course/StartPoints/Tutorial",
+            controlButtonsDrive=P["controls"], instructionPanel="Canvas/TutorialMessage/TutorialInstructionPanel",
+            driveCam=P["bikeCam"], missionDescription="Canvas/TutorialMessage/TutorialInstructionPanel/MissionText",
+            messageDisplay="Canvas/TutorialMessage",
+            instructionPanelOKButton="Canvas/TutorialMessage/TutorialInstructionPanel/OKButton")]),
+        obj("FreeMode", tag="freeMode", active=False, comps=[comp(
+            "FreeMode", earning=P["earning"], jetAndAircraftTakeOff=P["airplaneBase"],
+            helicopterTakeOff=P["helicopterBase"], controls=P["controls"], vehicles=P["vehicles"],
+            randomPlayerSpawnPositions=["Course/FreeSpawns/%s" % s["name"] for s in spawns], bikeChaseCam=P["bikeCam"],
+            tutorialAirCheckpoints=["Course/FreeRings/Ring%d" % k for k in range(len(loop))])]),
+        obj("Vehicles", children=vehicles),
+        airplane_base(),
+        # Levels 9-15 aim the ground arrow at this entry of `destination`: it marks the
+        # airplane base, from which the propeller aircraft of those levels take off too.
+        obj("AirplaneBaseMarker", active=False, pos=[0, 1, 0]),
+        helicopter_base(),
+        obj("Course", children=[
+            obj("GroundStunts", children=w.ramps),
+            obj("TutorialStunts", children=w.tutorial_ramps),
+            obj("Coins", children=w.coins),
+            obj("StartPoints", children=[starts[n] for n in range(1, 16)] + [tutorial_start]),
+            obj("FreeSpawns", children=spawns),
+            obj("Rings", children=[obj("Level%d" % n, active=False, children=ring_objects(courses[n]))
+                                   for n in range(1, 16)]),
+            obj("TutorialRings", children=ring_objects(tutorial_rings, first_active=False)),
+            obj("FreeRings", children=ring_objects(loop, first_active=False)),
+        ]),
+    ]
+    for m in ("scene_parts_vehicles", "scene_parts_takeoff"):
+        h = hook(m)
+        if h and hasattr(h, "extra_roots"):
+            objects += h.extra_roots(P)
+    write_json("scenes/game_play.json", {"name": "Game Play", "objects": objects})
+    print("Game Play: %d coins, %d ramps, %d scenery objects" % (len(w.coins), len(w.ramps) + len(w.tutorial_ramps),
+                                                               len(w.env)))
+
+
+if __name__ == "__main__":
+    main()
