@@ -831,7 +831,7 @@ def drive_canvas():
 
 def flight_canvas():
     return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        ui("JetControl", 0, 0, 1280, 720, active=False, tag="jetControl"),
+        ui("JetControl", 0, 0, 1280, 720, active=False, tag="jetControl", comps=hooked("jet_control_components")),
         ui("PropellerControl", 0, 0, 1280, 720, active=False, tag="propellerControl"),
         ui("HeliControl", 0, 0, 1280, 720, active=False, tag="heliControl", comps=[opt("TouchInputCanvas")]),
     ])
@@ -865,6 +865,15 @@ def airplane_base():
                                                 mesh("box", (0.7, 0.72, 0.75, 1), [30, 14, 24], offset=[0, 7, 0])]),
         obj("Pad", tag="floor", pos=[0, 0.05, 0], comps=[mesh("box", (0.9, 0.9, 0.2, 1), [20, 0.03, 20])]),
     ] + kids)
+
+
+def hooked(fn):
+    out = []
+    for m in ("scene_parts_vehicles", "scene_parts_takeoff"):
+        h = hook(m)
+        if h and hasattr(h, fn):
+            out += getattr(h, fn)(P)
+    return out
 
 
 def base_components(name):
@@ -924,8 +933,10 @@ def main():
         write_json("templates/%s.json" % name, doc)
 
     totals = [len(courses[n]) for n in range(1, 16)]
-    vehicles = [place("Bike%d" % k, "Bike%d" % k, active=False, comps=bike_root_components(P)) for k in range(5)]
-    vehicles.append(place("TutorialBike", "TutorialBike", active=False, comps=bike_root_components(P)))
+    vehicles = [place("Bike%d" % k, "Bike%d" % k, active=False, comps=bike_root_components(dict(P, bike=path)))
+                for k, path in enumerate(P["vehicles"])]
+    vehicles.append(place("TutorialBike", "TutorialBike", active=False,
+                          comps=bike_root_components(dict(P, bike=P["tutorialBike"]))))
 
     objects = [
         obj(GM, tag="gameManager", comps=[
@@ -943,10 +954,12 @@ def main():
         obj("Sun", rot=[50, -30, 0], comps=[opt("Light", color=[1, 0.96, 0.88, 1], intensity=1.1)]),
         obj("Sky", comps=[opt("RenderSettings", fogEnabled=True, fogColor=[0.72, 0.82, 0.92, 1], fogStart=250.0,
                               fogEnd=1100.0, skyColor=[0.55, 0.75, 0.95, 1], ambient=0.45)]),
-        obj("BikeCamera", tag="MainCamera", pos=[0, 3, -8], comps=camera("x", extra=[opt("BikeChaseCamera")])["components"],
+        obj("BikeCamera", pos=[0, 3, -8], comps=camera("x", extra=[opt("BikeChaseCamera")])["components"],
             children=[obj("GroundArrow", tag="arrow", pos=[0, 1.2, 6], comps=[comp("myLookAt")], children=[
                 obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6])])])]),
-        camera("TakeOffCamera", active=False, extra=[opt("CarCamera", distance=9.0, height=3.5)]),
+        # The take-off camera is the one still shown when the jet's stretch begins and asks
+        # for the main camera's far clip, so it carries that tag.
+        camera("TakeOffCamera", tag="MainCamera", active=False, extra=[opt("CarCamera", distance=9.0, height=3.5)]),
         flight_rig(),
         obj("CareerMode", tag="careerMode", active=False, comps=[comp(
             "CareerMode", levelCompleteEarningTxt="Canvas/LevelCompletePanel/EarningText",
