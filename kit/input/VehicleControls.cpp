@@ -42,6 +42,11 @@ float clampUnit(float v) {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
+// A pointer that has never entered the window reads (0, 0): that is no position.
+bool inside(Vec2 p, float w, float h) {
+    return p.x > 0 && p.y > 0 && p.x < w && p.y < h;
+}
+
 // Control names in struct order.
 float* field(VehicleControls& c, size_t i) {
     float* f[] = {&c.throttle, &c.brake, &c.steer, &c.pitch, &c.roll, &c.yaw, &c.lift};
@@ -148,7 +153,7 @@ VehicleControls mapControls(const Input& in, MobileInputMode mode, const ScreenC
             float s = 0;
             if (g.x != 0 || g.y != 0 || g.z != 0)
                 s = g.x / 4.9f;  // about 30 degrees of tilt is full lock
-            else if (!in.gamepadConnected()) {
+            else if (!in.gamepadConnected() && inside(in.mousePosition(), w, h)) {
                 s = (in.mousePosition().x - w * 0.5f) / (w * 0.35f);
                 if (std::fabs(s) < 0.1f) s = 0;
             }

@@ -89,7 +89,7 @@ void AircraftController::fly(const VehicleControls& c, float dt) {
     // Bank turns the heading as a coordinated turn would (arcade: no slip to manage).
     float turnBank = std::clamp(bank, -maxBank * kDegToRad, maxBank * kDegToRad);
     float bankTurn =
-        kGravity * std::tan(turnBank) / std::max(speed_, 1.0f) * std::clamp(up.y * 2, 0.0f, 1.0f);
+        kGravity * std::tan(turnBank) / std::max(speed_, 1.0f) * std::clamp(up.y * 4, 0.0f, 1.0f);
 
     Quat next = Quat::axisAngle(right, -rates_.x * dt) * q;
     next = Quat::axisAngle(up, rates_.y * dt) * next;

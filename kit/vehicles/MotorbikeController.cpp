@@ -38,7 +38,8 @@ constexpr float kSpring = 220;           // 1/s², road-holding spring per unit 
 constexpr float kDamper = 22;            // 1/s
 constexpr float kSteerRate = 1 / 0.22f;  // full lock in 0.22 s
 constexpr float kCentreRate = 1 / 0.10f;
-constexpr float kOnSideCos = 0.5f;  // more than 60 degrees from upright
+constexpr float kOnSideCos = 0.5f;    // more than 60 degrees from upright
+constexpr float kFastTurnSpeed = 30;  // m/s at which the turn is `turnRadiusFast` wide
 }  // namespace
 
 void MotorbikeController::onCreate() {
@@ -77,6 +78,7 @@ void MotorbikeController::setUpright() {
     }
     sideSeconds_ = 0;
     lean_ = 0;
+    heading_ = yaw;
     ++recoveries_;
 }
 
@@ -122,7 +124,12 @@ void MotorbikeController::drive(const VehicleControls& c, float dt) {
     float step = rate * dt;
     steerSmoothed_ += std::clamp(want - steerSmoothed_, -step, step);
 
-    float yaw = headingOf(flat);
+    // The heading is our own state: deriving it from the lagging body each step would
+    // halve every turn. It follows the body again after a knock or a spin.
+    float bodyYaw = headingOf(flat);
+    if (!headingSet_ || std::fabs(wrapAngle(bodyYaw - heading_)) > 0.35f) heading_ = bodyYaw;
+    headingSet_ = true;
+    float yaw = heading_;
     if (grounded_) {
         normal = (normal / float(down)).normalized();
         if (normal.y < 0.3f) normal = Vec3::up();
@@ -149,10 +156,12 @@ void MotorbikeController::drive(const VehicleControls& c, float dt) {
         s = std::clamp(s, -reverseSpeed, topSpeed);
 
         // Turning: the radius grows with speed so the bike never flips in a turn.
-        float speedShare = std::clamp(std::fabs(s) / topSpeed, 0.0f, 1.0f);
-        float radius = turnRadiusSlow + (turnRadiusFast - turnRadiusSlow) * speedShare;
+        float speedShare = std::clamp(std::fabs(s) / kFastTurnSpeed, 0.0f, 1.0f);
+        float radius =
+            turnRadiusSlow + (turnRadiusFast - turnRadiusSlow) * speedShare * std::sqrt(speedShare);
         float yawRate = std::fabs(s) < 0.3f ? 0 : steerSmoothed_ * s / radius;
-        yaw += yawRate * dt;
+        yaw = wrapAngle(yaw + yawRate * dt);
+        heading_ = yaw;
 
         // Hold the road: a damped spring along the ground normal, the rest of the motion
         // along the heading (no sideways slide).

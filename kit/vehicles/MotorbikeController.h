@@ -24,7 +24,7 @@ class MotorbikeController : public Component {
     float brakeDeceleration = 22;
     float coastDeceleration = 1.5f;  // rolling resistance with no throttle
     float turnRadiusSlow = 4;        // m at 0 m/s
-    float turnRadiusFast = 35;       // m at top speed
+    float turnRadiusFast = 35;       // m at 30 m/s
     float maxLean = 45;              // degrees
     float wheelbase = 1.5f;
     float wheelRadius = 0.31f;
@@ -48,8 +48,8 @@ class MotorbikeController : public Component {
     RigidBody* body();
     void setUpright();
 
-    float speed_ = 0, lean_ = 0, steerSmoothed_ = 0, sideSeconds_ = 0;
-    bool grounded_ = false;
+    float speed_ = 0, lean_ = 0, steerSmoothed_ = 0, sideSeconds_ = 0, heading_ = 0;
+    bool grounded_ = false, headingSet_ = false;
     int recoveries_ = 0;
 };
 
