@@ -28,7 +28,7 @@ class MotorbikeController : public Component {
     float maxLean = 45;              // degrees
     float wheelbase = 1.5f;
     float wheelRadius = 0.31f;
-    float rideHeight = 0.6f;  // wheel axle to the body origin, at rest
+    float rideHeight = 0;  // body origin above the road at rest (0: where the wheels touch)
     float suspensionTravel = 0.25f;
     float recoverSeconds = 1.5f;  // on its side this long, it is set upright
 

@@ -40,8 +40,9 @@ class VehicleFixture : public EngineFixture {
         root.add<sky::RigidBody>().mass = 240;
         sky::Object& body = make("Body", &root);
         sky::Object& col = make("Collider", &body);
-        col.transform().localPosition = {0, 0.15f, 0};
-        col.add<sky::BoxCollider>().size = {0.5f, 0.9f, 1.8f};
+        auto& box = col.add<sky::BoxCollider>();
+        box.size = {0.7f, 1.2f, 2.0f};
+        box.center = {0, 0.8f, 0};
         col.setTag("Player");
         return root.add<sky::kit::MotorbikeController>();
     }

@@ -19,10 +19,10 @@ float flatDistance(Vec3 a, Vec3 b) {
 
 TEST_F(BikeTest, ThrottleBrakeAndReverseOnFlatGround) {
     ground();
-    auto& b = bike({0, 0.6f, 0});
+    auto& b = bike({0, 0, 0});
     Object& o = b.object();
     stepSeconds(1);
-    EXPECT_NEAR(o.transform().position().y, 0.6f, 0.1f) << "rests at its ride height";
+    EXPECT_NEAR(o.transform().position().y, 0, 0.1f) << "rests at its ride height";
     EXPECT_TRUE(b.grounded());
 
     hold("throttle", 1);
@@ -30,7 +30,7 @@ TEST_F(BikeTest, ThrottleBrakeAndReverseOnFlatGround) {
     EXPECT_NEAR(b.speed(), b.topSpeed, 0.5f) << "full throttle reaches top speed and no more";
     EXPECT_GT(o.transform().position().z, 150);
     EXPECT_NEAR(o.transform().position().x, 0, 0.5f) << "straight ahead with no steering";
-    EXPECT_NEAR(o.transform().position().y, 0.6f, 0.15f) << "holds the road at speed";
+    EXPECT_NEAR(o.transform().position().y, 0, 0.15f) << "holds the road at speed";
 
     hold("throttle", 0);
     hold("brake", 1);
@@ -51,7 +51,7 @@ TEST_F(BikeTest, TurnsTighterSlowThanFastAndLeansIntoTheTurn) {
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
-        auto& b = bike({float(i++) * 300, 0.6f, 0});
+        auto& b = bike({float(i++) * 300, 0, 0});
         b.topSpeed = c.speed;  // full throttle holds this speed
         hold("throttle", 1);
         hold("steer", 0);
@@ -84,17 +84,17 @@ TEST_F(BikeTest, SetUprightWhereItLiesAfterAMomentOnItsSide) {
         const char* name;
         Quat lying;
     } cases[] = {
-        {"on its right side", Quat::euler({0, 30, 90})},
-        {"on its left side", Quat::euler({0, -60, -90})},
+        // (On its side alone it rolls back by itself: its mass sits where the wheels touch.)
         {"upside down", Quat::euler({0, 0, 180})},
+        {"upside down facing left", Quat::euler({0, -60, 180})},
     };
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& b = bike({float(i++) * 20, 0.6f, 0});
+        auto& b = bike({float(i++) * 20, 0, 0});
         Object& o = b.object();
         o.transform().localRotation = c.lying;
-        o.transform().localPosition = {o.transform().localPosition.x, 0.4f, 5};
+        o.transform().localPosition = {o.transform().localPosition.x, 0.5f, 5};
         stepSeconds(0.5f);
         Vec3 lyingAt = o.transform().position();
         EXPECT_LT(o.transform().up().y, 0.5f) << "not righted at once";
@@ -103,7 +103,11 @@ TEST_F(BikeTest, SetUprightWhereItLiesAfterAMomentOnItsSide) {
         EXPECT_EQ(b.recoveries(), 1);
         EXPECT_GT(o.transform().up().y, 0.98f) << "upright again";
         EXPECT_LT(flatDistance(o.transform().position(), lyingAt), 1.0f) << "where it lay";
-        EXPECT_NEAR(o.transform().position().y, 0.6f, 0.2f) << "on its wheels, not in the ground";
+        float yaw = std::atan2(o.transform().forward().x, o.transform().forward().z) / 0.0174533f;
+        float lyingYaw = std::atan2(c.lying.rotate({0, 0, 1}).x, c.lying.rotate({0, 0, 1}).z) / 0.0174533f;
+        if (std::fabs(c.lying.rotate({0, 0, 1}).y) < 0.9f)
+            EXPECT_NEAR(yaw, lyingYaw, 5) << "facing the same way";
+        EXPECT_NEAR(o.transform().position().y, 0, 0.2f) << "on its wheels, not in the ground";
         hold("throttle", 1);
         stepSeconds(2);
         EXPECT_GT(b.speed(), 10) << "and rides on";
@@ -128,7 +132,7 @@ TEST_F(BikeTest, RampJumpsLandUprightAndRideOn) {
         float x = float(i++) * 40;
         Object& ramp =
             solid("Ramp", {x, rise / 2 - 0.5f * std::cos(angle), 100}, {6, 1, len}, Quat::euler({-20, 0, 0}));
-        auto& b = bike({x, 0.6f, 0});
+        auto& b = bike({x, 0, 0});
         b.topSpeed = c.approach;
         hold("throttle", 1);
         hold("steer", 0);
@@ -158,7 +162,7 @@ TEST_F(BikeTest, WheelsHoldTheRoadUnderACoinTrigger) {
     ground();
     Object& coin = solid("Coin", {0, 0.8f, 30}, {4, 1.6f, 4});
     coin.get<BoxCollider>()->isTrigger = true;
-    auto& b = bike({0, 0.6f, 0});
+    auto& b = bike({0, 0, 0});
     hold("throttle", 1);
     float lowest = 10, highest = -10;
     for (int s = 0; s < 150; ++s) {
@@ -169,13 +173,13 @@ TEST_F(BikeTest, WheelsHoldTheRoadUnderACoinTrigger) {
         EXPECT_TRUE(b.grounded()) << "at z = " << b.object().transform().position().z;
     }
     EXPECT_GT(b.object().transform().position().z, 30);
-    EXPECT_GT(lowest, 0.4f);
-    EXPECT_LT(highest, 0.8f);
+    EXPECT_GT(lowest, -0.2f);
+    EXPECT_LT(highest, 0.2f);
 }
 
 TEST_F(BikeTest, KinematicBikeIgnoresTheControls) {
     ground();
-    auto& b = bike({0, 0.6f, 0});
+    auto& b = bike({0, 0, 0});
     b.object().get<RigidBody>()->isKinematic = true;
     hold("throttle", 1);
     stepSeconds(2);
