@@ -31,45 +31,49 @@ bool onOff(Driver& d, const std::string& s, const char* usage) {
     d.fail(std::string("usage: ") + usage);
 }
 
-const bool registered = [] {
-    registerDriverCommand("adfill", "adfill NETWORK KIND on|off",
-                          [](Driver& d, const std::vector<std::string>& a) {
-                              const char* usage = "adfill NETWORK KIND on|off";
-                              if (a.size() != 3) d.fail(std::string("usage: ") + usage);
-                              kit::AdNetwork n = network(d, a[0]);
-                              auto kind = kit::parseKind(a[1]);
-                              bool on = onOff(d, a[2], usage);
-                              if (!kind || !kit::networkServes(n, *kind))
-                                  d.fail(a[0] + " has no ad kind '" + a[1] + "'");
-                              sandbox(d).setFill(n, *kind, on);
-                          });
-    registerDriverCommand("adresult", "adresult NETWORK finish|skip|fail",
-                          [](Driver& d, const std::vector<std::string>& a) {
-                              if (a.size() != 2) d.fail("usage: adresult NETWORK finish|skip|fail");
-                              kit::AdNetwork n = network(d, a[0]);
-                              kit::AdOutcome o;
-                              if (a[1] == "finish")
-                                  o = kit::AdOutcome::Finished;
-                              else if (a[1] == "skip")
-                                  o = kit::AdOutcome::Skipped;
-                              else if (a[1] == "fail")
-                                  o = kit::AdOutcome::Failed;
-                              else
-                                  d.fail("usage: adresult NETWORK finish|skip|fail");
-                              sandbox(d).setNextVideoEnd(n, o);
-                          });
-    registerDriverCommand("adclose", "adclose", [](Driver& d, const std::vector<std::string>& a) {
-        if (!a.empty()) d.fail("usage: adclose");
-        if (!sandbox(d).closeTop()) d.print("adclose: no ad on screen");
-    });
-    registerDriverCommand("remote", "remote NAME true|false",
-                          [](Driver& d, const std::vector<std::string>& a) {
-                              if (a.size() != 2 || (a[1] != "true" && a[1] != "false"))
-                                  d.fail("usage: remote NAME true|false");
-                              d.engine().remote().setOverride(a[0], a[1] == "true");
-                          });
-    return true;
-}();
+void adfill(Driver& d, const DriverArgs& a) {
+    kit::AdNetwork n = network(d, a[0]);
+    auto kind = kit::parseKind(a[1]);
+    bool on = onOff(d, a[2], "adfill NETWORK KIND on|off");
+    if (!kind || !kit::networkServes(n, *kind)) d.fail(a[0] + " has no ad kind '" + a[1] + "'");
+    sandbox(d).setFill(n, *kind, on);
+}
+
+void adresult(Driver& d, const DriverArgs& a) {
+    kit::AdNetwork n = network(d, a[0]);
+    kit::AdOutcome o;
+    if (a[1] == "finish")
+        o = kit::AdOutcome::Finished;
+    else if (a[1] == "skip")
+        o = kit::AdOutcome::Skipped;
+    else if (a[1] == "fail")
+        o = kit::AdOutcome::Failed;
+    else
+        d.fail("usage: adresult NETWORK finish|skip|fail");
+    sandbox(d).setNextVideoEnd(n, o);
+}
+
+void adclose(Driver& d, const DriverArgs&) {
+    if (!sandbox(d).closeTop()) d.print("adclose: no ad on screen");
+}
+
+void remote(Driver& d, const DriverArgs& a) {
+    if (a[1] != "true" && a[1] != "false") d.fail("usage: remote NAME true|false");
+    d.engine().remote().setOverride(a[0], a[1] == "true");
+}
 
 }  // namespace
+
+void registerAdCommands() {
+    registerDriverCommands({
+        {"adfill", 3, 3, "adfill NETWORK KIND on|off", "whether that network has an ad of that kind to give",
+         Clock::None, adfill},
+        {"adresult", 2, 2, "adresult NETWORK finish|skip|fail", "how that network's next video ends", Clock::None,
+         adresult},
+        {"adclose", 0, 0, "adclose", "closes the ad shown last", Clock::None, adclose},
+        {"remote", 2, 2, "remote NAME true|false", "a remote switch, as if the service had sent it", Clock::None,
+         remote},
+    });
+}
+
 }  // namespace sky::app

@@ -11,7 +11,7 @@ namespace sky::app {
 std::string usage() {
     return "usage: skyshift [--headless] [--data-dir DIR] [--assets DIR] [--platform android|ios|desktop]\n"
            "                [--seed N] [--frame-dt S] [--run-seconds S] [--set Comp.field=VALUE ...]\n"
-           "                [--script FILE|-] [--online] [--check-scenes]\n"
+           "                [--script FILE|-] [--realtime] [--online] [--check-scenes]\n"
            "                [--screenshot-dir DIR] [--window-size WxH] [--fullscreen]\n";
 }
 
@@ -48,6 +48,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.checkScenes = true;
         else if (a == "--online")
             o.online = true;
+        else if (a == "--realtime")
+            o.realtime = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--script") {

@@ -13,6 +13,7 @@ struct Options {
     bool checkScenes = false;
     bool help = false;
     bool online = false;  // headless runs may reach other hosts
+    bool realtime = false;  // headless frames keep pace with the wall clock
     std::string script;   // file, or "-" for standard input
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;

@@ -17,9 +17,8 @@ Collider& firstCollider(Driver& d, const std::string& designator) {
     d.fail("'" + o.path() + "' has no collider");
 }
 
-void contactCommand(Driver& d, const std::vector<std::string>& a) {
+void contactCommand(Driver& d, const DriverArgs& a) {
     const char* usage = "usage: contact enter|exit|collide A B";
-    if (a.size() != 3) d.fail(usage);
     ContactEvent kind;
     if (a[0] == "enter")
         kind = ContactEvent::TriggerEnter;
@@ -42,8 +41,13 @@ void contactCommand(Driver& d, const std::vector<std::string>& a) {
     d.engine().physics().deliver(kind, first, second);
 }
 
-[[maybe_unused]] const bool registered =
-    (registerDriverCommand("contact", "contact enter|exit|collide A B", contactCommand), true);
-
 }  // namespace
+
+void registerPhysicsCommands() {
+    registerDriverCommands({
+        {"contact", 3, 3, "contact enter|exit|collide A B",
+         "delivers that event between the first colliders of A and B, both ways, as a fixed step would",
+         Clock::None, contactCommand},
+    });
+}
 }  // namespace sky::app

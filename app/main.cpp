@@ -1,8 +1,11 @@
 // skyshift: the game. Headless with --headless (and --script for the automation driver).
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iostream>
 #include <vector>
 
+#include "app/Classes.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/Options.h"
@@ -26,6 +29,7 @@ int checkScenes(const app::Options& o) {
 
 int runScript(const app::Options& o) {
     app::Driver driver(o.frameDt, std::cout);
+    driver.setRealtime(o.realtime);
     // Without --headless the script is drawn in a window (screenshots), but the game
     // runs as every scripted run does: fixed frame step, this machine only.
     auto window = app::openWindowFor(o);
@@ -52,8 +56,12 @@ int runDemo(app::Options o) {
     auto engine = app::startGame(o);
     log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window)");
     double until = o.runSeconds;
-    while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested())
+    auto next = std::chrono::steady_clock::now();
+    auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
+    while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested()) {
+        if (o.realtime) std::this_thread::sleep_until(next += share);
         engine->frame(o.frameDt);
+    }
     log::info("Scene at the end: " + engine->scene().name());
     return 0;
 }
@@ -61,6 +69,12 @@ int runDemo(app::Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    try {
+        app::registerClasses(ClassRegistry::get());
+    } catch (const DuplicateClassError& e) {
+        std::cerr << "skyshift: " << e.what() << "\n";
+        return 2;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::parseOptions(args, error);
@@ -69,7 +83,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::cout << app::usage();
+        app::registerAllDriverCommands();
+        std::cout << app::usage() << "\n" << app::driverHelp();
         return 0;
     }
     if (options->checkScenes) return checkScenes(*options);

@@ -100,14 +100,19 @@ class Component : public Tracked {
 
 // In the component's source file, followed by a block that describes fields and operations:
 //   SKY_DESCRIBE(Splash) { c.field("ClearData", &Splash::ClearData); }
-#define SKY_DESCRIBE(Class)                                                                      \
-    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                              \
-    const ::sky::ClassInfo& Class::staticClassInfo() {                                           \
-        /* Set before the fields are described, so classes that refer to each other can */       \
-        /* name each other while they register (no recursive static initialisation). */          \
-        static ::sky::ClassInfo* info = nullptr;                                                 \
-        if (!info) ::sky::registerClass<Class>(#Class, &skyDescribe_##Class, &info);             \
-        return *info;                                                                            \
-    }                                                                                            \
-    [[maybe_unused]] static const bool skyRegistered_##Class = (Class::staticClassInfo(), true); \
+// This only describes the class. It exists for scene files and the driver once its layer's
+// list registers it (engine/EngineClasses.cpp, kit/KitClasses.cpp, game/GameClasses.cpp).
+#define SKY_DESCRIBE(Class)                                                                \
+    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                        \
+    const ::sky::ClassInfo& Class::staticClassInfo() {                                     \
+        /* Marked before the fields are described, so classes that refer to each other */   \
+        /* can name each other while they are described. */                                \
+        static ::sky::ClassInfo info;                                                      \
+        static bool described = false;                                                     \
+        if (!described) {                                                                  \
+            described = true;                                                              \
+            ::sky::describeClass<Class>(info, #Class, __FILE__, &skyDescribe_##Class);     \
+        }                                                                                  \
+        return info;                                                                       \
+    }                                                                                      \
     static void skyDescribe_##Class([[maybe_unused]] ::sky::ClassBuilder<Class>& c)

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace sky {
 
@@ -26,20 +28,46 @@ ClassRegistry& ClassRegistry::get() {
 
 const ClassInfo* ClassRegistry::find(std::string_view name) const {
     auto it = classes_.find(name);
-    return it == classes_.end() ? nullptr : it->second.get();
+    return it == classes_.end() ? nullptr : it->second;
 }
 
-ClassInfo& ClassRegistry::add(std::string name) {
-    auto& slot = classes_[name];
-    if (!slot) slot = std::make_unique<ClassInfo>();
-    slot->name = std::move(name);
-    return *slot;
+void ClassRegistry::add(const ClassInfo& info) {
+    auto [it, inserted] = classes_.emplace(info.name, &info);
+    if (inserted || it->second == &info) return;
+    const ClassInfo& first = *it->second;
+    throw DuplicateClassError("two component classes are named '" + info.name + "': " + first.cppName +
+                              " (" + first.source + ") and " + info.cppName + " (" + info.source + ")");
 }
 
 std::vector<const ClassInfo*> ClassRegistry::all() const {
     std::vector<const ClassInfo*> out;
-    for (auto& [_, c] : classes_) out.push_back(c.get());
+    for (auto& [_, c] : classes_) out.push_back(c);
     return out;
+}
+
+std::optional<std::pair<std::string, std::string>> splitClassMember(std::string_view text) {
+    auto dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return std::nullopt;
+    return std::pair{std::string(text.substr(0, dot)), std::string(text.substr(dot + 1))};
+}
+
+Json parseJsonOrWord(const std::string& text) {
+    Json j = Json::parse(text, nullptr, false);
+    return j.is_discarded() ? Json(text) : j;
+}
+
+std::string describedIn(const char* file) {
+    // Absolute paths depend on where the tree was checked out; keep the part below its top.
+    std::string_view f = file, top = SKY_SOURCE_DIR;
+    if (f.substr(0, top.size()) == top) f.remove_prefix(top.size());
+    return std::string(f);
+}
+
+std::string cppTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 bool readFloats(const Json& j, float* out, size_t minCount, size_t maxCount, std::string& err) {

@@ -7,9 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -38,6 +42,8 @@ struct FieldInfo {
     std::string type;
     // For fields that refer to an object or a component: the object they name now.
     std::function<Object*(const Component&)> object;
+    // For lists of objects or components: the objects they name now, in order.
+    std::function<std::vector<Object*>(const Component&)> objects;
     // Reads a JSON value into the field; false with `err` set when the value does not fit.
     std::function<bool(Component&, const Json&, ReadContext&, std::string& err)> read;
     std::function<Json(const Component&)> write;
@@ -55,6 +61,8 @@ struct OpInfo {
 
 struct ClassInfo {
     std::string name;
+    std::string cppName;  // the C++ type, for messages: "sky::Button"
+    std::string source;   // the file that describes it, from the top of the tree
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -63,15 +71,32 @@ struct ClassInfo {
     const OpInfo* op(std::string_view n) const;
 };
 
+// The classes scene files and the driver can name. Each layer registers its own list
+// (registerEngineClasses, kit::registerKitClasses, registerGameClasses); app/ calls them.
 class ClassRegistry {
   public:
+    ClassRegistry() = default;
+    ClassRegistry(const ClassRegistry&) = delete;
+    ClassRegistry& operator=(const ClassRegistry&) = delete;
+
+    // The registry the running program uses.
     static ClassRegistry& get();
     const ClassInfo* find(std::string_view name) const;
-    ClassInfo& add(std::string name);
+    // Registering the same class again does nothing; a different class under a name
+    // already taken throws DuplicateClassError naming both.
+    void add(const ClassInfo& info);
+    template <class C>
+    void add() {
+        add(C::staticClassInfo());
+    }
     std::vector<const ClassInfo*> all() const;
 
   private:
-    std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
+    std::map<std::string, const ClassInfo*, std::less<>> classes_;
+};
+
+struct DuplicateClassError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // ---- field codecs -----------------------------------------------------------------
@@ -306,6 +331,21 @@ struct IsComponentRef : std::false_type {};
 template <class T>
 struct IsComponentRef<Ref<T>> : std::bool_constant<std::is_base_of_v<Component, T>> {};
 
+template <class T>
+struct IsRefList : std::false_type {};
+template <class T>
+struct IsRefList<std::vector<Ref<T>>> : std::true_type {};
+
+template <class R>
+Object* objectOf(const R& ref) {
+    if constexpr (std::is_same_v<R, Ref<Object>>) {
+        return ref.get();
+    } else {
+        auto* target = ref.get();
+        return target ? &target->object() : nullptr;
+    }
+}
+
 template <class C>
 class ClassBuilder {
   public:
@@ -323,12 +363,13 @@ class ClassBuilder {
         f.write = [member](const Component& c) {
             return FieldCodec<T>::write(static_cast<const C&>(c).*member);
         };
-        if constexpr (std::is_same_v<T, Ref<Object>>) {
-            f.object = [member](const Component& c) { return (static_cast<const C&>(c).*member).get(); };
-        } else if constexpr (IsComponentRef<T>::value) {
-            f.object = [member](const Component& c) -> Object* {
-                auto* target = (static_cast<const C&>(c).*member).get();
-                return target ? &target->object() : nullptr;
+        if constexpr (std::is_same_v<T, Ref<Object>> || IsComponentRef<T>::value) {
+            f.object = [member](const Component& c) { return objectOf(static_cast<const C&>(c).*member); };
+        } else if constexpr (IsRefList<T>::value) {
+            f.objects = [member](const Component& c) {
+                std::vector<Object*> out;
+                for (auto& r : static_cast<const C&>(c).*member) out.push_back(objectOf(r));
+                return out;
             };
         }
         info_.fields.push_back(std::move(f));
@@ -389,17 +430,26 @@ class ClassBuilder {
     ClassInfo& info_;
 };
 
-// `early`, when given, is set before the fields are described: a field referring to a
-// class that is still registering needs only its name.
+// "Comp.member" as buttons, the driver and --set write it: {"Comp", "member"}, split at
+// the first dot; nullopt when either side is empty or there is no dot.
+std::optional<std::pair<std::string, std::string>> splitClassMember(std::string_view text);
+
+// A value written as text (--set, driver arguments): JSON when it parses, else the bare
+// word as a string ("Garage" needs no quotes).
+Json parseJsonOrWord(const std::string& text);
+
+std::string describedIn(const char* file);
+std::string cppTypeName(const std::type_info& type);
+
+// Fills a class's information once; called from the class's own staticClassInfo().
 template <class C>
-const ClassInfo& registerClass(const char* name, void (*describe)(ClassBuilder<C>&),
-                               ClassInfo** early = nullptr) {
-    ClassInfo& info = ClassRegistry::get().add(name);
-    if (early) *early = &info;
+void describeClass(ClassInfo& info, const char* name, const char* file, void (*describe)(ClassBuilder<C>&)) {
+    info.name = name;
+    info.cppName = cppTypeName(typeid(C));
+    info.source = describedIn(file);
     if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::make_unique<C>(); };
     ClassBuilder<C> b(info);
     describe(b);
-    return info;
 }
 
 }  // namespace sky

@@ -146,6 +146,7 @@ void ImageDecodeJob::finish(std::optional<DecodedImage> result, std::string erro
     error_ =
         result_ ? std::string() : (error.empty() ? std::string("image does not decode") : std::move(error));
     done_.store(true, std::memory_order_release);
+    job_.end();
 }
 
 // Two workers are plenty for icons; they only touch their own job and stb (whose error

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/BackgroundJobs.h"
+
 namespace sky {
 
 struct DecodedImage {
@@ -42,6 +44,7 @@ class ImageDecodeJob {
     std::atomic<bool> done_{false};
     std::optional<DecodedImage> result_;
     std::string error_;
+    BackgroundJob job_;  // in flight until finished
 };
 
 // Queued on a small shared pool of worker threads (so a burst of icons cannot spawn a

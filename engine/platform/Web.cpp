@@ -92,6 +92,7 @@ void WebRequest::finish(std::string error, std::string body, long status) {
     }
     error_ = std::move(error);
     done_.store(true, std::memory_order_release);
+    job_.end();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/BackgroundJobs.h"
+
 namespace sky {
 
 struct WebLimits {
@@ -44,6 +46,7 @@ class WebRequest {
     std::string text_;
     std::vector<uint8_t> bytes_;
     long status_ = 0;
+    BackgroundJob job_;  // in flight until finished
 };
 
 using WebRequestPtr = std::shared_ptr<WebRequest>;

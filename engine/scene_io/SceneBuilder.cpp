@@ -12,11 +12,6 @@ namespace {
 constexpr int kMaxDepth = 64;         // of nested children in one file
 constexpr int kMaxTemplateDepth = 8;  // of templates placed inside templates
 
-Json parseOverrideValue(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) return Json(text);  // a bare word is a string
-    return j;
-}
 }  // namespace
 
 SceneBuilder::SceneBuilder(SceneLibrary& library, Scene& target, std::string label)
@@ -214,7 +209,7 @@ void SceneBuilder::applyOverrides() {
                 issue("--set " + ov.className + "." + ov.field, "no such settable field");
                 continue;
             }
-            Json value = parseOverrideValue(ov.value);
+            Json value = parseJsonOrWord(ov.value);
             if (f->type == "string" && !value.is_string()) value = Json(ov.value);  // Text.text=123
             if (!f->read(*p.component, value, *this, err))
                 issue("--set " + ov.className + "." + ov.field, err);

@@ -8,11 +8,10 @@ bool FieldCodec<ClickAction>::read(const Json& j, ClickAction& v, ReadContext& c
     if (!j.is_object() || !j.contains("call") || !j["call"].is_string())
         return (err = "a click action needs \"call\": \"Component.operation\""), false;
     std::string call = j["call"].get<std::string>();
-    auto dot = call.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size())
-        return (err = "\"call\" must read Component.operation"), false;
-    v.component = call.substr(0, dot);
-    v.op = call.substr(dot + 1);
+    auto names = splitClassMember(call);
+    if (!names) return (err = "\"call\" must read Component.operation"), false;
+    v.component = names->first;
+    v.op = names->second;
     const ClassInfo* info = ClassRegistry::get().find(v.component);
     if (!info) return (err = "unknown component type '" + v.component + "'"), false;
     const OpInfo* op = info->op(v.op);

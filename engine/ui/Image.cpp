@@ -5,7 +5,10 @@
 namespace sky {
 
 SKY_DESCRIBE(Image) {
-    c.field("color", &Image::color).field("fillAmount", &Image::fillAmount).field("sprite", &Image::sprite);
+    c.field("color", &Image::color)
+        .field("fillAmount", &Image::fillAmount)
+        .field("sprite", &Image::sprite)
+        .readOnly("alpha", [](const Image& i) { return Json(i.color.a); });  // what fades change
 }
 
 }  // namespace sky

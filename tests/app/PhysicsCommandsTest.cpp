@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/physics/PhysicsProbe.h"
+#include "support/PhysicsProbe.h"
 #include "app/Driver.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"

@@ -1,4 +1,4 @@
-#include "PhysicsProbe.h"
+#include "support/PhysicsProbe.h"
 
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"

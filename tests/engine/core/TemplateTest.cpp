@@ -33,6 +33,7 @@ SKY_DESCRIBE(TemplateProbe) {
 class TemplateTest : public skytest::EngineFixture {
   protected:
     void SetUp() override {
+        sky::ClassRegistry::get().add<TemplateProbe>();
         write("templates/Ring.json", R"({"name": "Ring", "tag": "ring", "components": [
                 {"type": "TemplateProbe", "label": "Ring/Label", "speed": 3}],
               "children": [{"name": "Label", "components": [{"type": "Text", "text": "go"}]}]})");

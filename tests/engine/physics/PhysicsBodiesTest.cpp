@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsProbe.h"
+#include "support/PhysicsProbe.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 

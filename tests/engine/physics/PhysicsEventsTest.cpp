@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsProbe.h"
+#include "support/PhysicsProbe.h"
 #include "engine/core/Reflection.h"
 
 using namespace sky;

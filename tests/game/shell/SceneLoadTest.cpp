@@ -14,8 +14,6 @@ using namespace sky;
 
 namespace {
 
-class SceneLoadTest : public skytest::EngineFixture {};
-
 // Starts a load of `next` as soon as its scene is swapped in, and another on removal.
 class LoadOnArrival : public Component {
     SKY_COMPONENT(LoadOnArrival)
@@ -29,6 +27,14 @@ class LoadOnArrival : public Component {
 SKY_DESCRIBE(LoadOnArrival) {
     c.field("next", &LoadOnArrival::next);
 }
+
+class SceneLoadTest : public skytest::EngineFixture {
+  protected:
+    void SetUp() override {
+        ClassRegistry::get().add<LoadOnArrival>();
+        EngineFixture::SetUp();
+    }
+};
 
 TEST_F(SceneLoadTest, ScenesThatLoadOnArrivalAndHooksThatBuildOnLeavingAreSafe) {
     skytest::TempDir assets;

@@ -1,0 +1,15 @@
+#include "app/Classes.h"
+
+#include "engine/EngineClasses.h"
+#include "game/GameClasses.h"
+#include "kit/KitClasses.h"
+
+namespace sky::app {
+
+void registerClasses(ClassRegistry& registry) {
+    registerEngineClasses(registry);
+    kit::registerKitClasses(registry);
+    registerGameClasses(registry);
+}
+
+}  // namespace sky::app

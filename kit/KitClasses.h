@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/core/Reflection.h"
+
+namespace sky::kit {
+
+// Registers the kit's component classes (vehicles, cameras, ads sandbox, ...).
+void registerKitClasses(ClassRegistry& registry);
+
+}  // namespace sky::kit

@@ -1,0 +1,10 @@
+// Test main of the engine layer: registers the component classes this binary links.
+#include <gtest/gtest.h>
+
+#include "engine/EngineClasses.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    sky::registerEngineClasses(sky::ClassRegistry::get());
+    return RUN_ALL_TESTS();
+}
