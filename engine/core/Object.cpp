@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace sky {
 
@@ -28,6 +29,12 @@ bool Object::isRemoving(const Component& c) {
 
 Engine& Object::engine() const {
     return scene_->engine();
+}
+
+void Object::noteMoved() {
+    if (!scene_ || !scene_->live()) return;
+    moved_ = true;
+    scene_->engine().physics().objectMoved(*this);
 }
 
 void Object::setActive(bool active) {
@@ -95,6 +102,7 @@ void Object::setParent(Object* newParent, bool keepWorldPosition) {
         self = scene_->takeRoot(*this);
     }
     if (!self) return;
+    if (watchers_ && !moved_) noteMoved();  // its static colliders hang from a new chain
     parent_ = newParent;
     if (newParent) {
         setSceneRecursive(newParent->scene_);

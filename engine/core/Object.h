@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ class Object : public Tracked {
     // deactivation at once, and hiding stops the routines they own.
     void setActive(bool active);
 
-    Transform& transform() { return transform_; }
+    // Whoever takes the transform to change it is taken at their word: an object that
+    // static colliders hang from tells physics so (it re-reads only what was touched).
+    Transform& transform() {
+        if (watchers_ && !moved_) noteMoved();
+        return transform_;
+    }
     const Transform& transform() const { return transform_; }
 
     Object* parent() const { return parent_; }
@@ -101,6 +107,8 @@ class Object : public Tracked {
     friend class SceneBuilder;
 
     static bool isRemoving(const Component& c);
+    void noteMoved();
+    friend class PhysicsWorld;
     void propagateActivation();
     void setSceneRecursive(Scene* scene);
 
@@ -113,6 +121,10 @@ class Object : public Tracked {
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool removing_ = false;
+    // Static colliders on this object or below it that physics places from its transform,
+    // and whether it already heard of a change since its last step.
+    uint32_t watchers_ = 0;
+    bool moved_ = false;
 };
 
 }  // namespace sky

@@ -2,7 +2,9 @@
 // collider belongs to, its shape, its Bullet object or its place in the body's compound.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -47,7 +49,8 @@ PhysicsWorld::Impl::Impl(Engine& e, PhysicsWorld& owner) : engine(e), self(owner
 PhysicsWorld::Impl::~Impl() {
     for (auto& [serial, s] : colliders) {
         s->collider->world_ = nullptr;
-        if (s->object) world.removeCollisionObject(s->object.get());
+        unwatch(*s);
+        if (s->object && s->group != kStaticTrigger) world.removeCollisionObject(s->object.get());
     }
     for (auto& [serial, b] : bodies) {
         b->body->world_ = nullptr;
@@ -86,6 +89,48 @@ uint64_t PhysicsWorld::Impl::chainOf(const Object& o) {
     return h;
 }
 
+// A static collider hears of moves of its object and of every object above it.
+void PhysicsWorld::Impl::watch(ColliderSlot& s) {
+    unwatch(s);
+    for (Object* o = &s.collider->object(); o; o = o->parent()) {
+        ++o->watchers_;
+        s.watched.emplace_back(o);
+    }
+}
+
+void PhysicsWorld::Impl::unwatch(ColliderSlot& s) {
+    for (auto& h : s.watched)
+        if (Object* o = h.get()) --o->watchers_;
+    s.watched.clear();
+}
+
+btDbvtVolume PhysicsWorld::Impl::boundsOf(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
+// Static triggers placed together (a scene's worth) enter the tree in a scrambled order:
+// boxes inserted in file order, often along a line, would make it a chain with O(N)
+// inserts; a big batch is then rebuilt balanced.
+void PhysicsWorld::Impl::enterTree(std::vector<ColliderSlot*>& fresh) {
+    std::vector<ColliderSlot*> batch;
+    batch.swap(fresh);
+    size_t n = batch.size();
+    size_t stride = 1;
+    if (n > 2) {
+        stride = size_t(double(n) * 0.6180339887) | 1;  // coprime to n below: visits each once
+        while (std::gcd(stride, n) != 1) stride += 2;
+    }
+    for (size_t i = 0, k = 0; i < n; ++i, k = (k + stride) % n) {
+        ColliderSlot* s = batch[k];
+        if (!s->freshTrigger) continue;
+        s->freshTrigger = false;
+        s->leaf = triggerTree.insert(boundsOf(*s->object), s);
+    }
+    if (n > 64) triggerTree.optimizeTopDown();
+}
+
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
@@ -101,8 +146,6 @@ void PhysicsWorld::Impl::attach(Collider& c) {
     if (!s) {
         s = std::make_unique<ColliderSlot>();
         s->collider = &c;
-        s->denseIndex = dense.size();
-        dense.push_back(s.get());
     }
     pending.insert(c.serial());
 }
@@ -115,10 +158,6 @@ void PhysicsWorld::Impl::detach(Collider& c) {
     dropPairs(c.serial());
     pending.erase(c.serial());
     waiting.erase(c.serial());
-    size_t i = it->second->denseIndex;
-    dense[i] = dense.back();
-    dense[i]->denseIndex = i;
-    dense.pop_back();
     colliders.erase(it);
 }
 
@@ -158,6 +197,15 @@ void PhysicsWorld::Impl::detach(RigidBody& b) {
 // ---- Bullet presence
 
 void PhysicsWorld::Impl::teardown(ColliderSlot& s) {
+    unwatch(s);
+    if (s.group == kStaticTrigger) {
+        if (s.leaf) triggerTree.remove(s.leaf);
+        if (s.freshTrigger) std::erase(freshTriggers, &s);
+        s.leaf = nullptr;
+        s.freshTrigger = false;
+        s.object.reset();
+        s.group = 0;
+    }
     if (s.object) {
         if (!s.body) wakeAround(*s.object);  // what rested on it falls
         world.removeCollisionObject(s.object.get());
@@ -191,8 +239,13 @@ void PhysicsWorld::Impl::addObject(ColliderSlot& s, int group, int bodyId) {
     o->setUserIndex(kColliderObject);
     o->setUserIndex2(bodyId);
     s.group = group;
-    world.addCollisionObject(o.get(), group, maskFor(group));
-    if (group != kBodyTrigger) wakeAround(*o);
+    if (group == kStaticTrigger) {
+        s.freshTrigger = true;  // into the trigger tree at the end of this round
+        freshTriggers.push_back(&s);
+    } else {
+        world.addCollisionObject(o.get(), group, maskFor(group));
+        if (group != kBodyTrigger) wakeAround(*o);
+    }
     s.object = std::move(o);
 }
 
@@ -239,7 +292,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
         leaveOut();
         return;
     }
-    const Transform& t = c.object().transform();
+    const Transform& t = std::as_const(c.object()).transform();
     Pose world = t.worldPose();
     if (!usable(s, world)) {
         leaveOut();
@@ -260,6 +313,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
     if (!b) {
         s.pose = shapePose(world, c.center);
         addObject(s, s.trigger ? kStaticTrigger : kStaticSolid, 0);
+        watch(s);
     } else if (s.trigger) {
         s.pose = shapePose(world, c.center);
         addObject(s, kBodyTrigger, b->id);
@@ -345,6 +399,17 @@ void PhysicsWorld::Impl::applySettings(BodySlot& b, bool force) {
         rb.setAngularFactor(c.freezeRotation ? 0 : 1);
         b.freeze = c.freezeRotation;
     }
+    if (force || c.continuousCollision != b.ccd) {
+        // Swept once it moves more than half its size in a step, with a sphere inside it.
+        btScalar radius = 0;
+        if (c.continuousCollision && b.compound && b.compound->getNumChildShapes() > 0) {
+            btVector3 centre;
+            b.compound->getBoundingSphere(centre, radius);
+        }
+        rb.setCcdMotionThreshold(radius * btScalar(0.5));
+        rb.setCcdSweptSphereRadius(radius * btScalar(0.2));
+        b.ccd = c.continuousCollision;
+    }
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
@@ -359,7 +424,7 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
         b.inWorld = false;
     }
     if (!b.rb) {
-        Pose p = c.object().transform().worldPose();
+        Pose p = std::as_const(c.object()).transform().worldPose();
         if (!usable(b, finite(p), "its position or rotation")) p = Pose{};
         if (!usable(b, finite(c.velocity) && finite(c.angularVelocity), "its velocity"))
             c.velocity = c.angularVelocity = Vec3{};
@@ -398,11 +463,13 @@ void PhysicsWorld::Impl::prepare() {
     }
     for (auto& [serial, b] : bodies)
         if (b->needsRebuild) rebuildBody(*b);
+    if (!freshTriggers.empty()) enterTree(freshTriggers);
 }
 
 void PhysicsWorld::Impl::rebuildShape(ColliderSlot& s, const Vec3& scale, const std::array<float, 4>& key) {
     Collider& c = *s.collider;
-    auto shape = c.buildShape(c.staticOnly() ? c.object().transform().worldPose().scale : scale);
+    auto shape =
+        c.buildShape(c.staticOnly() ? std::as_const(c.object()).transform().worldPose().scale : scale);
     s.scale = scale;
     s.key = key;
     if (!shape) {
@@ -413,7 +480,13 @@ void PhysicsWorld::Impl::rebuildShape(ColliderSlot& s, const Vec3& scale, const 
     shape->setUserPointer(&c);
     std::unique_ptr<btCollisionShape> old = std::move(s.shape);
     s.shape = std::move(shape);
-    if (s.object) {
+    if (s.object && s.group == kStaticTrigger) {
+        s.object->setCollisionShape(s.shape.get());
+        if (s.leaf) {
+            btDbvtVolume v = boundsOf(*s.object);
+            triggerTree.update(s.leaf, v);
+        }
+    } else if (s.object) {
         world.removeCollisionObject(s.object.get());
         s.object->setCollisionShape(s.shape.get());
         world.addCollisionObject(s.object.get(), s.group, maskFor(s.group));

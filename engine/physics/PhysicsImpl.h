@@ -47,13 +47,16 @@ struct PhysicsWorld::Impl final : ContactOwners {
         bool warnedBad = false;  // a size or pose that is not a number
         int group = 0;
         int childIndex = -1;
-        size_t denseIndex = 0;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;  // static colliders and triggers riding on a body
         Pose pose;            // shape pose given to Bullet (world, or in the body's frame)
         Vec3 scale{1, 1, 1};  // the shape was built at this scale
         std::array<float, 4> key{};
         uint64_t chain = 0;  // parent chain when built: a new parent may mean a new owner
+        // A static one: the objects whose moves it hears of (its own and those above it).
+        std::vector<Handle<Object>> watched;
+        btDbvtNode* leaf = nullptr;  // a static trigger, in the trigger tree
+        bool freshTrigger = false;   // a static trigger waiting to enter the tree
     };
 
     struct BodySlot {
@@ -66,7 +69,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
         bool needsRebuild = true;
         bool inWorld = false;
         // as given to Bullet
-        bool kinematic = false, gravity = true, freeze = false;
+        bool kinematic = false, gravity = true, freeze = false, ccd = false;
         float mass = 1, drag = 0, angularDrag = 0;
         float badMass = 1;       // the last non-positive mass warned about
         bool warnedBad = false;  // a pose, velocity, push or drag that is not a number
@@ -86,9 +89,13 @@ struct PhysicsWorld::Impl final : ContactOwners {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker contacts;
+    // Static triggers stay out of Bullet's world: thousands of them would cost its per-step
+    // passes over every object; bodies ask this tree instead.
+    btDbvt triggerTree;
+    std::vector<ColliderSlot*> freshTriggers;  // placed this round, entering the tree together
+    std::vector<Handle<Object>> moved;         // objects whose static colliders may have moved
 
     std::map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;  // by collider serial
-    std::vector<ColliderSlot*> dense;                             // the same, for the per-step walk
     std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;         // by body serial
     std::set<uint64_t> pending;                                   // colliders to place
     // Colliders left out for now (their body is switched off, a mesh under a body, a size
@@ -124,9 +131,18 @@ struct PhysicsWorld::Impl final : ContactOwners {
     btVector3 inertiaOf(BodySlot& b, btScalar mass);
     void wakeAround(const btCollisionObject& o);
     static uint64_t chainOf(const Object& o);
+    void watch(ColliderSlot& s);
+    void unwatch(ColliderSlot& s);
+    void enterTree(std::vector<ColliderSlot*>& fresh);
+    static btDbvtVolume boundsOf(const btCollisionObject& o);
+    // Calls f(slot) for each static trigger whose bounds meet the box.
+    template <class F>
+    void triggersIn(const btVector3& lo, const btVector3& hi, F&& f);
 
     // ---- PhysicsSync.cpp
     void syncIn(double dt);
+    void syncMoved();
+    void collectTriggerContacts(std::vector<ContactPair>& out);
     void syncBody(BodySlot& b, double dt);
     void syncCollider(ColliderSlot& s);
     void syncOut();
@@ -141,5 +157,15 @@ struct PhysicsWorld::Impl final : ContactOwners {
     // ---- PhysicsWorld.cpp
     void step(double dt);
 };
+
+template <class F>
+void PhysicsWorld::Impl::triggersIn(const btVector3& lo, const btVector3& hi, F&& f) {
+    struct Visit : btDbvt::ICollide {
+        F* f;
+        void Process(const btDbvtNode* leaf) override { (*f)(*static_cast<ColliderSlot*>(leaf->data)); }
+    } visit;
+    visit.f = &f;
+    if (triggerTree.m_root) triggerTree.collideTV(triggerTree.m_root, btDbvtVolume::FromMM(lo, hi), visit);
+}
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 // The per-step sync: transforms and body values in before Bullet steps, poses and
 // velocities out after.
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
@@ -18,7 +19,7 @@ using namespace bullet;
 void PhysicsWorld::Impl::syncBody(BodySlot& b, double dt) {
     RigidBody& c = *b.body;
     applySettings(b, false);
-    Pose p = c.object().transform().worldPose();
+    Pose p = std::as_const(c.object()).transform().worldPose();
     if (!p.samePlace(b.pose) && usable(b, finite(p), "its position or rotation")) {
         btTransform t = toBt(p);
         bool teleport = !b.kinematic;
@@ -80,7 +81,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         pending.insert(serial);  // placed again, maybe under another owner
         return;
     }
-    const Transform& t = c.object().transform();
+    const Transform& t = std::as_const(c.object()).transform();
     Pose world = t.worldPose();
     if (!finite(world) || !finite(c.center)) {
         teardown(s);
@@ -100,7 +101,17 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         rebuildShape(s, scale, key);
         if (!s.built) return;
     }
-    if (s.object) {
+    if (s.object && s.group == kStaticTrigger) {
+        Pose at = shapePose(world, c.center);
+        if (!(at == s.pose)) {
+            s.pose = at;
+            s.object->setWorldTransform(toBt(at));
+            if (s.leaf) {
+                btDbvtVolume v = boundsOf(*s.object);
+                triggerTree.update(s.leaf, v);
+            }
+        }
+    } else if (s.object) {
         Pose at = shapePose(world, c.center);
         if (!(at == s.pose)) {
             s.pose = at;
@@ -121,12 +132,83 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     }
 }
 
+// The static colliders below the objects that were taken for writing since the last step.
+void PhysicsWorld::Impl::syncMoved() {
+    std::vector<Handle<Object>> now;
+    now.swap(moved);
+    for (auto& h : now)
+        if (Object* o = h.get()) o->moved_ = false;
+    std::vector<ColliderSlot*> statics;
+    auto visit = [&](auto& self, const Object& o) -> void {
+        for (auto& comp : o.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (ColliderSlot* s = slotOf(*c); s && s->built && !s->body) statics.push_back(s);
+        for (auto& k : o.children())
+            if (k->watchers_) self(self, *k);
+    };
+    for (auto& h : now)
+        if (Object* o = h.get(); o && o->watchers_) visit(visit, *o);
+    // One object may sit under several that moved: each collider once, in creation order.
+    std::sort(statics.begin(), statics.end(),
+              [](ColliderSlot* a, ColliderSlot* b) { return a->collider->serial() < b->collider->serial(); });
+    statics.erase(std::unique(statics.begin(), statics.end()), statics.end());
+    for (ColliderSlot* s : statics)
+        if (s->built && !s->body) syncCollider(*s);
+}
+
 void PhysicsWorld::Impl::syncIn(double dt) {
-    for (auto& [serial, bp] : bodies)
-        if (bp->rb) syncBody(*bp, dt);
-    for (ColliderSlot* s : dense)
-        if (s->built) syncCollider(*s);
+    for (auto& [serial, bp] : bodies) {
+        BodySlot& b = *bp;
+        if (!b.rb) continue;
+        syncBody(b, dt);
+        // Snapshots: a collider that changes owner leaves these lists.
+        std::vector<ColliderSlot*> own = b.solids;
+        own.insert(own.end(), b.triggers.begin(), b.triggers.end());
+        for (ColliderSlot* s : own)
+            if (s->built && s->body == &b) syncCollider(*s);
+    }
+    syncMoved();
     if (!pending.empty()) prepare();
+}
+
+// Each body's bounds against the static trigger tree, narrowed to the shapes that touch.
+void PhysicsWorld::Impl::collectTriggerContacts(std::vector<ContactPair>& out) {
+    if (!triggerTree.m_root) return;
+    struct Result : btCollisionWorld::ContactResultCallback {
+        std::vector<ContactPair>* out = nullptr;
+        btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            Collider* c0 = colliderOf(w0->getCollisionObject(), i0);
+            Collider* c1 = colliderOf(w1->getCollisionObject(), i1);
+            if (!c0 || !c1 || c0 == c1) return 0;
+            ContactPair p;
+            p.trigger = true;
+            p.distance = pt.getDistance();
+            p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+            p.normal = fromBt(pt.m_normalWorldOnB);  // from object 1 towards object 0
+            if (c0->serial() > c1->serial()) {
+                std::swap(c0, c1);
+                p.normal = -p.normal;
+            }
+            p.a = c0->serial();
+            p.b = c1->serial();
+            p.ca = c0;
+            p.cb = c1;
+            out->push_back(p);
+            return 0;
+        }
+    } result;
+    result.out = &out;
+    // A touching pair keeps going while its shapes stay this close, as Bullet's own contacts do.
+    result.m_closestDistanceThreshold = btScalar(0.02);
+    for (auto& [serial, bp] : bodies) {
+        BodySlot& b = *bp;
+        if (!b.inWorld || b.solids.empty()) continue;
+        btVector3 lo, hi;
+        b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), lo, hi);
+        triggersIn(lo, hi,
+                   [&](ColliderSlot& s) { world.contactPairTest(b.rb.get(), s.object.get(), result); });
+    }
 }
 
 // Dynamic bodies write their pose and velocity back; kinematic ones report the
@@ -145,7 +227,7 @@ void PhysicsWorld::Impl::syncOut() {
         const btTransform& t = b.rb->getWorldTransform();
         c.transform().setPosition(fromBt(t.getOrigin()));
         c.transform().setRotation(fromBt(t.getRotation()));
-        b.pose = c.object().transform().worldPose();
+        b.pose = std::as_const(c.object()).transform().worldPose();
         c.velocity = b.velocity = fromBt(b.rb->getLinearVelocity());
         c.angularVelocity = b.angular = fromBt(b.rb->getAngularVelocity());
     }

@@ -1,6 +1,8 @@
 // The step and the queries; the rest of the world lives in the files PhysicsImpl.h lists.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,7 @@ void PhysicsWorld::Impl::step(double dt) {
     syncOut();
     std::vector<ContactPair> candidates;
     ContactTracker::collectManifolds(dispatcher, candidates);
+    collectTriggerContacts(candidates);
     deliverAll(contacts.update(std::move(candidates), *this));
 }
 
@@ -38,6 +41,10 @@ void PhysicsWorld::setGravity(const Vec3& g) {
     impl_->world.setGravity(toBt(g));
     for (auto& [serial, b] : impl_->bodies)
         if (b->rb) b->rb->activate(true);
+}
+
+void PhysicsWorld::objectMoved(Object& o) {
+    impl_->moved.emplace_back(&o);
 }
 
 void PhysicsWorld::attach(Collider& c) {
@@ -78,14 +85,17 @@ void PhysicsWorld::deliver(ContactEvent event, Collider& a, Collider& b, const V
 namespace {
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), includeTriggers(triggers) {
+    RayCallback(const btVector3& from, const btVector3& to, bool triggers, int skipBody)
+        : ClosestRayResultCallback(from, to), includeTriggers(triggers), skipBody(skipBody) {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
+        // The default convex cast misses short rays against very large boxes (the ground).
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (skipBody > 0 && o->getUserIndex2() == skipBody) return false;
         return includeTriggers || o->hasContactResponse();
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -94,6 +104,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
     bool includeTriggers;
+    int skipBody;  // user index 2 of the ignored body's objects, 0: none
     int childIndex = -1;
 };
 
@@ -126,14 +137,31 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                            bool includeTriggers) {
+                                            bool includeTriggers, const RigidBody* ignore) {
     impl_->prepare();
     Vec3 dir = direction.normalized();
     if (!finite(origin) || !finite(dir) || dir.length() == 0 || !(maxDistance > 0)) return std::nullopt;
     float reach = std::min(maxDistance, 1.0e6f);
     btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
-    RayCallback cb(from, to, includeTriggers);
+    Impl::BodySlot* skip = ignore ? impl_->slotOf(*ignore) : nullptr;
+    RayCallback cb(from, to, includeTriggers, skip ? skip->id : 0);
     impl_->world.rayTest(from, to, cb);
+    if (includeTriggers && impl_->triggerTree.m_root) {
+        struct Visit : btDbvt::ICollide {
+            RayCallback* cb;
+            btTransform from, to;
+            void Process(const btDbvtNode* leaf) override {
+                auto* s = static_cast<Impl::ColliderSlot*>(leaf->data);
+                btCollisionObject* o = s->object.get();
+                btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                                *cb);
+            }
+        } visit;
+        visit.cb = &cb;
+        visit.from = btTransform(btQuaternion::getIdentity(), from);
+        visit.to = btTransform(btQuaternion::getIdentity(), to);
+        btDbvt::rayTest(impl_->triggerTree.m_root, from, to, visit);
+    }
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = colliderOf(cb.m_collisionObject, cb.childIndex);
     if (!c) return std::nullopt;
@@ -150,6 +178,12 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     OverlapCallback cb(&probe, includeTriggers);
     impl_->world.contactTest(&probe, cb);
+    if (includeTriggers) {
+        btVector3 lo, hi;
+        shape.getAabb(probe.getWorldTransform(), lo, hi);
+        impl_->triggersIn(
+            lo, hi, [&](Impl::ColliderSlot& s) { impl_->world.contactPairTest(&probe, s.object.get(), cb); });
+    }
     std::sort(cb.found.begin(), cb.found.end(),
               [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());

@@ -10,6 +10,7 @@
 namespace sky {
 
 class Engine;
+class Object;
 class Collider;
 class RigidBody;
 
@@ -17,12 +18,17 @@ enum class ContactEvent { TriggerEnter, TriggerExit, CollisionEnter };
 
 // Bridge to Bullet: bodies, colliders, triggers and contact events. Stepped on the fixed step.
 //
-// Each step: colliders switched on since the last step enter the world, every object's
-// transform is compared with the pose the bridge last saw or wrote (static and kinematic
-// ones follow it, a dynamic one moved by hand is put there), Bullet steps, dynamic bodies
-// write their pose and velocity back, then the touching pairs are compared with the last
-// step's and the events delivered: exits first, then enters, each list in collider
-// creation order.
+// Each step: colliders switched on since the last step enter the world, each body's
+// transform is compared with the pose the bridge last saw or wrote (kinematic ones follow
+// it, a dynamic one moved by hand is put there), Bullet steps, dynamic bodies write their
+// pose and velocity back, then the touching pairs are compared with the last step's and
+// the events delivered: exits first, then enters, each list in collider creation order.
+//
+// Static colliders cost nothing per step: they are read again only when the transform of
+// their object or of an object above it is taken for writing (`object.transform()`, not
+// the const one) or they are switched off and on. So a static collider whose size or
+// trigger flag is changed by code takes the change with its next move or switch. Static
+// triggers live in a tree of their own, asked once per step for what each body touches.
 //
 // A kinematic body's velocity is that of its motion from one step to the next, unless it
 // moved faster than 200 m/s or turned faster than 50 rad/s: that is a teleport, and it
@@ -63,8 +69,10 @@ class PhysicsWorld {
 
     // Closest collider along the ray. Queries see colliders switched on since the last
     // step, but objects moved since then are found where the last step left them.
+    // `ignore`: a body whose colliders the ray passes through (a vehicle looking at the
+    // ground under itself).
     std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                  bool includeTriggers = false);
+                                  bool includeTriggers = false, const RigidBody* ignore = nullptr);
     // Colliders overlapping the sphere, in creation order.
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, bool includeTriggers = true);
 
@@ -80,7 +88,8 @@ class PhysicsWorld {
     RigidBody* bodyOf(const Collider& c) const;
     bool inWorld(const Collider& c) const;
 
-    // ---- called by the components' hooks
+    // ---- called by the components' hooks, and by objects whose static colliders move
+    void objectMoved(Object& o);
     void attach(Collider& c);
     void detach(Collider& c);
     void attach(RigidBody& b);

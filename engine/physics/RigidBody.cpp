@@ -18,7 +18,8 @@ SKY_DESCRIBE(RigidBody) {
         .field("angularDrag", &RigidBody::angularDrag)
         .field("freezeRotation", &RigidBody::freezeRotation)
         .field("velocity", &RigidBody::velocity)
-        .field("angularVelocity", &RigidBody::angularVelocity);
+        .field("angularVelocity", &RigidBody::angularVelocity)
+        .field("continuousCollision", &RigidBody::continuousCollision);
 }
 
 RigidBody::RigidBody() : serial_(nextBodySerial++) {}

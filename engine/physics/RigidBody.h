@@ -26,6 +26,9 @@ class RigidBody : public Component {
     bool freezeRotation = false;
     Vec3 velocity{};         // world units per second
     Vec3 angularVelocity{};  // radians per second, world axes
+    // Sweeps the body between steps so a fast one (an aircraft) cannot pass through thin
+    // walls; costs a little per step.
+    bool continuousCollision = false;
 
     // Pushes applied on the next fixed step: a force (newtons, for one step) or an impulse.
     void addForce(const Vec3& force) { force_ += force; }
