@@ -65,9 +65,12 @@ std::string driverHelp() {
     std::string out = "automation driver commands (one a line; a failed expectation exits with 4):\n";
     size_t width = 0;
     auto all = driverCommands();
-    for (auto* c : all) width = std::max(width, c->usage.size());
+    for (auto* c : all) width = std::max(width, std::min<size_t>(c->usage.size(), 30));
     for (auto* c : all) {
-        std::string line = "  " + c->usage + std::string(width - c->usage.size() + 2, ' ') + c->about;
+        std::string line = "  " + c->usage;
+        // A long usage keeps its line; what it does goes below it.
+        line += c->usage.size() > width ? "\n" + std::string(width + 4, ' ') : std::string(width - c->usage.size() + 2, ' ');
+        line += c->about;
         if (c->clock != Clock::None) line += std::string(" [") + clockName(c->clock) + "]";
         out += line + "\n";
     }
@@ -83,6 +86,8 @@ void registerAllDriverCommands() {
         registerExpectCommands();
         registerAdCommands();
         registerPhysicsCommands();
+        registerVehicleCommands();
+        registerLevelCommands();
     });
 }
 

@@ -128,6 +128,8 @@ void registerQueryCommands();
 void registerExpectCommands();
 void registerAdCommands();
 void registerPhysicsCommands();
+void registerVehicleCommands();
+void registerLevelCommands();
 // Registers every command table once; the driver and --help call it.
 void registerAllDriverCommands();
 

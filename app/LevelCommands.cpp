@@ -29,26 +29,30 @@ void expectNear(Driver& d, const char* what, double have, const std::string& wan
         d.expectationFailed(std::string(what) + " is " + std::to_string(have) + ", expected " + want);
 }
 
-[[maybe_unused]] const bool registered =
-    (registerDriverCommand("expect-timescale", "expect-timescale V",
-                           [](Driver& d, const std::vector<std::string>& a) {
-                               if (a.size() != 1) d.fail("usage: expect-timescale V");
-                               expectNear(d, "the time scale", d.engine().clock().timeScale(), a[0]);
-                           }),
-     registerDriverCommand("expect-volume", "expect-volume V",
-                           [](Driver& d, const std::vector<std::string>& a) {
-                               if (a.size() != 1) d.fail("usage: expect-volume V");
-                               expectNear(d, "the master volume", d.engine().audio().masterVolume(), a[0]);
-                           }),
-     registerDriverCommand("expect-pref-range", "expect-pref-range KEY LO HI",
-                           [](Driver& d, const std::vector<std::string>& a) {
-                               if (a.size() != 3) d.fail("usage: expect-pref-range KEY LO HI");
-                               double have = d.engine().prefs().read(a[0]);
-                               if (have < number(d, a[1]) || have > number(d, a[2]))
-                                   d.expectationFailed(a[0] + " is " + std::to_string(int(have)) +
-                                                       ", expected " + a[1] + " to " + a[2]);
-                           }),
-     true);
+void expectTimescale(Driver& d, const DriverArgs& a) {
+    expectNear(d, "the time scale", d.engine().clock().timeScale(), a[0]);
+}
+
+void expectVolume(Driver& d, const DriverArgs& a) {
+    expectNear(d, "the master volume", d.engine().audio().masterVolume(), a[0]);
+}
+
+void expectPrefRange(Driver& d, const DriverArgs& a) {
+    double have = d.engine().prefs().read(a[0]);
+    if (have < number(d, a[1]) || have > number(d, a[2]))
+        d.expectationFailed(a[0] + " is " + std::to_string(int(have)) + ", expected " + a[1] + " to " + a[2]);
+}
 
 }  // namespace
+
+void registerLevelCommands() {
+    registerDriverCommands({
+        {"expect-timescale", 1, 1, "expect-timescale V", "expects the global time scale (to 1e-4)", Clock::None,
+         expectTimescale},
+        {"expect-volume", 1, 1, "expect-volume V", "expects the master volume (to 1e-4)", Clock::None, expectVolume},
+        {"expect-pref-range", 3, 3, "expect-pref-range KEY LO HI", "expects a stored value within LO..HI",
+         Clock::None, expectPrefRange},
+    });
+}
+
 }  // namespace sky::app

@@ -61,14 +61,12 @@ void inputCommand(Driver& d, const std::vector<std::string>& a) {
 }
 
 void hashCommand(Driver& d, const std::vector<std::string>& a) {
-    if (!a.empty()) d.fail("usage: hash");
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(stateHash(d.engine())));
     d.print(std::string("hash ") + buf);
 }
 
 void driveCommand(Driver& d, const std::vector<std::string>& a) {
-    if (a.empty() || a.size() > 2) d.fail("usage: drive D [TIMEOUT_S]");
     Object& target = d.designate(a[0]);
     double timeout = 120;
     if (a.size() == 2) {
@@ -105,11 +103,19 @@ void driveCommand(Driver& d, const std::vector<std::string>& a) {
     }
 }
 
-[[maybe_unused]] const bool registered =
-    (registerDriverCommand("autopilot", "autopilot on|off", autopilotCommand),
-     registerDriverCommand("input", "input [NAME VALUE]", inputCommand),
-     registerDriverCommand("hash", "hash", hashCommand),
-     registerDriverCommand("drive", "drive D [TIMEOUT_S]", driveCommand), true);
-
 }  // namespace
+
+void registerVehicleCommands() {
+    registerDriverCommands({
+        {"autopilot", 1, 1, "autopilot on|off", "the autopilot fills the player's controls, or stops", Clock::None,
+         autopilotCommand},
+        {"input", 0, 2, "input [NAME VALUE]",
+         "holds one control at VALUE (off releases it); alone prints the input mode and controls", Clock::None,
+         inputCommand},
+        {"hash", 0, 0, "hash", "prints a hash of the physical state, for repeatability checks", Clock::None,
+         hashCommand},
+        {"drive", 1, 2, "drive D [TIMEOUT_S]", "the autopilot drives the player to D, then lets it come to rest",
+         Clock::GameTime, driveCommand},
+    });
+}
 }  // namespace sky::app

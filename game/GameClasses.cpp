@@ -98,5 +98,4 @@ void registerGameClasses(sky::ClassRegistry& r) {
     r.add<Ignore>();
     r.add<takeoff::SequenceHost>();
     r.add<TakeOff>();
-    r.add<SequenceHost>();
 }
