@@ -1,24 +1,93 @@
-// Driver command of the window.
-//   shot NAME   draws the current frame to DIR/NAME.png (DIR from --screenshot-dir)
+// Driver commands of the window.
+//   shot NAME [world]  draws the current frame to DIR/NAME.png (DIR from --screenshot-dir);
+//               with "world" also the world alone, without canvases, to NAME.world.png
+//   rect D      prints where the object's rectangle is on screen: rect D X Y W H
+//   tap D       taps the centre of the object's rectangle on screen, as a finger would:
+//               whatever is on top there takes the tap (also headless, at 1280x720)
+//   tap X Y     taps the window at pixel X, Y (origin top-left)
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/Driver.h"
 #include "app/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sky::app {
 namespace {
 
 void shotCommand(Driver& d, const std::vector<std::string>& a) {
-    if (a.size() != 1) d.fail("usage: shot NAME");
+    if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "world")) d.fail("usage: shot NAME [world]");
     GameWindow* w = GameWindow::current();
     if (!w) d.fail("shot needs the window: run without --headless, on a display, with --screenshot-dir DIR");
     std::string error;
-    if (!w->screenshot(a[0], error)) d.fail("shot " + a[0] + ": " + error);
+    if (!w->screenshot(a[0], error, a.size() == 2)) d.fail("shot " + a[0] + ": " + error);
     d.print("shot " + (w->screenshotDir() / (a[0] + ".png")).string());
 }
 
-[[maybe_unused]] const bool registered = (registerDriverCommand("shot", "shot NAME", shotCommand), true);
+Vec2 screenSize() {
+    if (GameWindow* w = GameWindow::current()) return {float(w->width()), float(w->height())};
+    return {1280, 720};
+}
+
+bool number(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && *end == 0;
+}
+
+void rectCommand(Driver& d, const std::vector<std::string>& a) {
+    if (a.size() != 1) d.fail("usage: rect D");
+    Object& o = d.designate(a[0]);
+    for (auto& e : layoutUi(d.engine(), screenSize()))
+        if (e.object == &o) {
+            auto n = [](float v) { return std::to_string(int(std::lround(v))); };
+            d.print("rect " + a[0] + " " + n(e.rect.x) + " " + n(e.rect.y) + " " + n(e.rect.w) + " " +
+                    n(e.rect.h));
+            return;
+        }
+    d.fail("rect: '" + o.path() + "' is not on screen");
+}
+
+void tapCommand(Driver& d, const std::vector<std::string>& a) {
+    const char* usage = "usage: tap D | tap X Y";
+    if (a.empty() || a.size() > 2) d.fail(usage);
+    Vec2 screen = screenSize();
+    Vec2 point;
+    Object* wanted = nullptr;
+    if (a.size() == 2) {
+        if (!number(a[0], point.x) || !number(a[1], point.y)) d.fail(usage);
+    } else {
+        wanted = &d.designate(a[0]);
+        auto elements = layoutUi(d.engine(), screen);
+        bool found = false;
+        for (auto& e : elements)
+            if (e.object == wanted) {
+                point = e.rect.centre();
+                found = true;
+            }
+        if (!found) d.fail("tap: '" + wanted->path() + "' is not on screen");
+    }
+    UiHit hit = hitTest(layoutUi(d.engine(), screen), point);
+    std::string at = std::to_string(int(point.x)) + "," + std::to_string(int(point.y));
+    if (wanted && hit.top != wanted && !(hit.button && &hit.button->object() == wanted)) {
+        std::string what = hit.top ? "'" + hit.top->path() + "'" : "nothing";
+        d.fail("tap: '" + wanted->path() + "' is covered at " + at + " by " + what);
+    }
+    std::string target = hit.button ? hit.button->object().path() : "";
+    bool fired = tapAt(d.engine(), screen, point);
+    d.print("tap " + at + (fired ? " -> " + target : " (no button fired)"));
+    d.step(1);
+}
+
+[[maybe_unused]] const bool registered = [] {
+    registerDriverCommand("shot", "shot NAME", shotCommand);
+    registerDriverCommand("tap", "tap D | tap X Y", tapCommand);
+    registerDriverCommand("rect", "rect D", rectCommand);
+    return true;
+}();
 
 }  // namespace
 }  // namespace sky::app

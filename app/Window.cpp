@@ -23,117 +23,6 @@ namespace {
 GameWindow* g_current = nullptr;
 Engine* g_lastEngine = nullptr;
 
-// The key names the game reads (engine/core/Input.h).
-std::string keyName(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('a' + (k - SDLK_a)));
-    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return "f" + std::to_string(1 + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_UP:
-            return "up";
-        case SDLK_DOWN:
-            return "down";
-        case SDLK_LEFT:
-            return "left";
-        case SDLK_RIGHT:
-            return "right";
-        case SDLK_SPACE:
-            return "space";
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT:
-            return "shift";
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return "ctrl";
-        case SDLK_LALT:
-        case SDLK_RALT:
-            return "alt";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return "return";
-        case SDLK_TAB:
-            return "tab";
-        case SDLK_ESCAPE:
-            return "escape";
-        default:
-            return "";
-    }
-}
-
-bool padButton(Uint8 b, GamepadButton& out) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            out = GamepadButton::A;
-            return true;
-        case SDL_CONTROLLER_BUTTON_B:
-            out = GamepadButton::B;
-            return true;
-        case SDL_CONTROLLER_BUTTON_X:
-            out = GamepadButton::X;
-            return true;
-        case SDL_CONTROLLER_BUTTON_Y:
-            out = GamepadButton::Y;
-            return true;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            out = GamepadButton::Back;
-            return true;
-        case SDL_CONTROLLER_BUTTON_START:
-            out = GamepadButton::Start;
-            return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            out = GamepadButton::LeftShoulder;
-            return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            out = GamepadButton::RightShoulder;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            out = GamepadButton::DpadUp;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            out = GamepadButton::DpadDown;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            out = GamepadButton::DpadLeft;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            out = GamepadButton::DpadRight;
-            return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            out = GamepadButton::LeftStick;
-            return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-            out = GamepadButton::RightStick;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool padAxis(Uint8 a, GamepadAxis& out) {
-    switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-            out = GamepadAxis::LeftX;
-            return true;
-        case SDL_CONTROLLER_AXIS_LEFTY:
-            out = GamepadAxis::LeftY;
-            return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX:
-            out = GamepadAxis::RightX;
-            return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY:
-            out = GamepadAxis::RightY;
-            return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            out = GamepadAxis::TriggerLeft;
-            return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            out = GamepadAxis::TriggerRight;
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool writePng(const std::filesystem::path& path, int w, int h, const std::vector<unsigned char>& rgba) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -199,6 +88,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
         return nullptr;
     }
     if (config.fullscreen) w->setFullscreen(true);
+    GameWindow* self = w.get();
+    w->router_.onToggleFullscreen = [self] { self->setFullscreen(!self->fullscreen_); };
+    w->router_.onClose = [self] { self->closed_ = true; };
+    w->router_.onPause = [self](bool paused) {
+        if (self->audio_) self->audio_->pauseAll(paused);
+    };
     std::string audioError;
     w->audio_ = MixerBackend::open(audioError);
     if (!w->audio_) log::warning("No sound: " + audioError);
@@ -217,7 +112,8 @@ GameWindow::~GameWindow() {
         world_.reset();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
-    if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+    if (router_.openedController())
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(router_.openedController()));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
@@ -244,104 +140,23 @@ void GameWindow::beforeFrame(Engine& engine) {
     float sx = ww > 0 ? float(w_) / float(ww) : 1, sy = wh > 0 ? float(h_) / float(wh) : 1;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                closed_ = true;
-                engine.platform().quit();
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_RESIZED)
-                    SDL_GL_GetDrawableSize(win, &w_, &h_);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
-                    focused_ = false;
-                    if (audio_) audio_->pauseAll(true);
-                    engine.setApplicationPaused(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
-                    focused_ = true;
-                    if (audio_) audio_->pauseAll(false);
-                    engine.setApplicationPaused(false);
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                bool down = e.type == SDL_KEYDOWN;
-                SDL_Keycode k = e.key.keysym.sym;
-                if (down && !e.key.repeat) {
-                    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) in.queueBack();
-                    if (k == SDLK_F11) setFullscreen(!fullscreen_);
-                }
-                std::string name = keyName(k);
-                if (!name.empty()) in.setHeld(name, down);
-                break;
-            }
-            case SDL_MOUSEMOTION:
-                in.setMousePosition({e.motion.x * sx, e.motion.y * sy});
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events below
-                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-                Vec2 p{e.button.x * sx, e.button.y * sy};
-                in.setMousePosition(p);
-                in.setMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-                if (b == 0 && e.type == SDL_MOUSEBUTTONDOWN) tapAt(engine, {float(w_), float(h_)}, p);
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP: {
-                Vec2 p{e.tfinger.x * float(w_), e.tfinger.y * float(h_)};
-                in.setMousePosition(p);
-                in.setMouseButton(0, e.type == SDL_FINGERDOWN);
-                if (e.type == SDL_FINGERDOWN) tapAt(engine, {float(w_), float(h_)}, p);
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED:
-                if (!pad_) {
-                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
-                        pad_ = c;
-                        padId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                        in.setGamepadConnected(true);
-                        log::info(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
-                    }
-                }
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (pad_ && e.cdevice.which == padId_) {
-                    SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
-                    pad_ = nullptr;
-                    padId_ = -1;
-                    in.setGamepadConnected(false);
-                    log::info("Gamepad disconnected");
-                }
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: {
-                GamepadButton b;
-                if (e.cbutton.which == padId_ && padButton(e.cbutton.button, b))
-                    in.setGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
-                break;
-            }
-            case SDL_CONTROLLERAXISMOTION: {
-                GamepadAxis a;
-                if (e.caxis.which == padId_ && padAxis(e.caxis.axis, a))
-                    in.setGamepadAxis(a, e.caxis.value / 32767.0f);
-                break;
-            }
-            default:
-                break;
-        }
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+            SDL_GL_GetDrawableSize(win, &w_, &h_);
+        router_.handle(e, engine, {float(w_), float(h_)}, {sx, sy});
     }
     in.setScreenSize({float(w_), float(h_)});
 }
 
-void GameWindow::draw(Engine& engine) {
+void GameWindow::draw(Engine& engine, bool ui) {
     auto t0 = std::chrono::steady_clock::now();
     world_->drawWorld(engine, w_, h_);
     auto t1 = std::chrono::steady_clock::now();
-    ui_->begin(w_, h_);
-    ui_->drawCanvases(engine);
-    ui_->end();
+    if (ui) {
+        ui_->begin(w_, h_);
+        ui_->drawCanvases(engine);
+        ui_->end();
+    }
     auto t2 = std::chrono::steady_clock::now();
     worldSeconds_ = std::chrono::duration<double>(t1 - t0).count();
     uiSeconds_ = std::chrono::duration<double>(t2 - t1).count();
@@ -353,7 +168,21 @@ void GameWindow::afterFrame(Engine& engine) {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
-bool GameWindow::screenshot(const std::string& name, std::string& error) {
+bool GameWindow::capture(const std::filesystem::path& path) {
+    glFinish();
+    std::vector<unsigned char> px(size_t(w_) * h_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows run bottom to top; the file's top to bottom. Every pixel opaque.
+    std::vector<unsigned char> flipped(px.size());
+    for (int y = 0; y < h_; ++y)
+        std::memcpy(flipped.data() + size_t(y) * w_ * 4, px.data() + size_t(h_ - 1 - y) * w_ * 4,
+                    size_t(w_) * 4);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return writePng(path, w_, h_, flipped);
+}
+
+bool GameWindow::screenshot(const std::string& name, std::string& error, bool worldToo) {
     if (config_.screenshotDir.empty()) {
         error = "no screenshot folder: start with --screenshot-dir DIR";
         return false;
@@ -367,24 +196,22 @@ bool GameWindow::screenshot(const std::string& name, std::string& error) {
         error = "no frame drawn yet";
         return false;
     }
-    // The back buffer is undefined after a swap: draw the frame again and read it.
-    draw(*g_lastEngine);
-    glFinish();
-    std::vector<unsigned char> px(size_t(w_) * h_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // GL rows run bottom to top; the file's top to bottom. Every pixel opaque.
-    std::vector<unsigned char> flipped(px.size());
-    for (int y = 0; y < h_; ++y)
-        std::memcpy(flipped.data() + size_t(y) * w_ * 4, px.data() + size_t(h_ - 1 - y) * w_ * 4,
-                    size_t(w_) * 4);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     std::error_code ec;
     std::filesystem::create_directories(config_.screenshotDir, ec);
+    // The back buffer is undefined after a swap: draw the frame again and read it.
     auto path = config_.screenshotDir / (name + ".png");
-    if (!writePng(path, w_, h_, flipped)) {
+    draw(*g_lastEngine);
+    if (!capture(path)) {
         error = "cannot write " + path.string();
         return false;
+    }
+    if (worldToo) {
+        auto wpath = config_.screenshotDir / (name + ".world.png");
+        draw(*g_lastEngine, false);
+        if (!capture(wpath)) {
+            error = "cannot write " + wpath.string();
+            return false;
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/InputRouter.h"
 #include "engine/Engine.h"
 
 namespace sky {
@@ -35,8 +36,9 @@ class GameWindow : public FramePresenter {
     void beforeFrame(Engine& engine) override;
     void afterFrame(Engine& engine) override;
 
-    // Writes the last drawn frame to DIR/NAME.png; false with `error` set.
-    bool screenshot(const std::string& name, std::string& error);
+    // Writes the last drawn frame to DIR/NAME.png (and with `worldToo` the world alone,
+    // without any canvas, to DIR/NAME.world.png); false with `error` set.
+    bool screenshot(const std::string& name, std::string& error, bool worldToo = false);
     const std::filesystem::path& screenshotDir() const { return config_.screenshotDir; }
 
     int width() const { return w_; }
@@ -56,20 +58,19 @@ class GameWindow : public FramePresenter {
 
   private:
     explicit GameWindow(const WindowConfig& config);
-    void draw(Engine& engine);
+    void draw(Engine& engine, bool ui = true);
+    bool capture(const std::filesystem::path& path);
 
     WindowConfig config_;
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
-    void* pad_ = nullptr;      // SDL_GameController*
-    int padId_ = -1;
+    InputRouter router_;
     std::unique_ptr<GlRenderer> world_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<MixerBackend> audio_;
     int w_ = 0, h_ = 0;
     bool closed_ = false;
     bool fullscreen_ = false;
-    bool focused_ = true;
     double worldSeconds_ = 0, uiSeconds_ = 0;
 };
 
