@@ -123,11 +123,12 @@ def loading_panel():
     ], active=False)
 
 
-def loading_manager(canvas):
+def loading_manager(holder):
+    """The scene loader; `holder` is the object whose child is the loading panel."""
     return {"type": "LoadingManager",
-            "loadingImages": [canvas + "/LoadingPanel/Picture1", canvas + "/LoadingPanel/Picture2",
-                              canvas + "/LoadingPanel/Picture3"],
-            "loadingBar": canvas + "/LoadingPanel/Bar", "loadingText": canvas + "/LoadingPanel/Percent"}
+            "loadingImages": [holder + "/LoadingPanel/Picture1", holder + "/LoadingPanel/Picture2",
+                              holder + "/LoadingPanel/Picture3"],
+            "loadingBar": holder + "/LoadingPanel/Bar", "loadingText": holder + "/LoadingPanel/Percent"}
 
 
 def audio_root():
@@ -214,6 +215,7 @@ def main_menu():
         kept = [o for o in old["objects"] if o.get("name") in ("AdsManager", "CrossPromo")]
     m = "Menu"
     c = "Canvas"
+    d = "Dialogs"
     mp = c + "/MainPanel"
     mode = c + "/ModePanel"
 
@@ -246,7 +248,7 @@ def main_menu():
                     for k, (n, label, call, x, i, e) in enumerate(modes)]
     mode_panel = obj("ModePanel", [rect(None, stretch=True), {"type": "Image", "color": [0.08, 0.16, 0.3, 1]}, {
         "type": "ModeSelection", "btnClick": "Audio/Sound", "modePanelEarning": mode + "/Cash/Text",
-        "loading": c + "/LoadingPanel", "modeSelectionPanel": mode, "watchVideoPanel": c + "/WatchVideoPanel",
+        "loading": d + "/LoadingPanel", "modeSelectionPanel": mode, "watchVideoPanel": d + "/WatchVideoPanel",
         "settingsPanel": mode + "/SettingsPanel", "mainMenuPanel": mp, "careerMode": mode + "/CareerMode",
         "tutorialMode": mode + "/TutorialMode", "freeMode": mode + "/FreeMode"}], [
         text("Title", "SELECT MODE", pos=(0, -90), size=(1000, 120), font=80, anchor=TOP, color=ACCENT),
@@ -262,10 +264,10 @@ def main_menu():
         settings_panel("SettingsPanel", mode + "/SettingsPanel", (mode, "ModeSelection.SettingPanelShow")),
     ], active=False)
 
-    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
-        main_panel,
-        mode_panel,
-        settings_panel("SettingsPanel", c + "/SettingsPanel", (m, "MainMenu.closeSettingsPanel")),
+    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(d)], [main_panel, mode_panel])
+    # The dialogs and the loading screen draw above the promotion window.
+    dialogs = obj(d, [{"type": "Canvas", "sortingOrder": 10}], [
+        settings_panel("SettingsPanel", d + "/SettingsPanel", (m, "MainMenu.closeSettingsPanel")),
         dialog("ExitPanel", "EXIT", "Do you really want to leave?",
                [button("Yes", "Yes", [(m, "MainMenu.Yes")], pos=(-180, -160), color=RED),
                 button("No", "No", [(m, "MainMenu.No")], pos=(180, -160), color=GREEN)]),
@@ -286,11 +288,11 @@ def main_menu():
         loading_panel(),
     ])
     menu = obj(m, [{"type": "MainMenu", "btnClick": "Audio/Sound", "mainMenuEarningTxt": mp + "/Cash/Text",
-                    "watchVideoPanel": c + "/WatchVideoPanel", "exitPanel": c + "/ExitPanel",
-                    "rateUsPanel": c + "/RateUsPanel", "privacyPolicy": c + "/PrivacyPolicy",
-                    "settingsPanel": c + "/SettingsPanel", "modePanel": mode, "mainMenuPanel": mp},
+                    "watchVideoPanel": d + "/WatchVideoPanel", "exitPanel": d + "/ExitPanel",
+                    "rateUsPanel": d + "/RateUsPanel", "privacyPolicy": d + "/PrivacyPolicy",
+                    "settingsPanel": d + "/SettingsPanel", "modePanel": mode, "mainMenuPanel": mp},
                    {"type": "MainMenuScripts"}])
-    write("main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept})
+    write("main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs]})
 
 
 # ------------------------------------------------------------------------------- Garage

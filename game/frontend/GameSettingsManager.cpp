@@ -92,8 +92,9 @@ void GameSettingsManager::onCreate() {
     soundsValue = prefs.read(keys::Sound);
     musicValue = prefs.read(keys::Music);
     // Cancel writes back exactly what was found; the choosers work on the nearest level.
-    tempValueofGraphics = stored_.read(engine(), keys::Graphics, kLow, kHigh);
-    tempValueofDifficulity = stored_.read(engine(), keys::Difficulity, kLow, kHigh);
+    // A broken value is reported when the panel is first shown, not by every hidden panel.
+    tempValueofGraphics = std::clamp(gfxValue, kLow, kHigh);
+    tempValueofDifficulity = std::clamp(difficulityValue, kLow, kHigh);
 }
 
 void GameSettingsManager::showOnly(std::vector<Ref<Object>>& glows, int index) {

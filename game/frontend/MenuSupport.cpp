@@ -44,6 +44,7 @@ int StoredValues::read(Engine& engine, const std::string& key, int lo, int hi) {
 
 MenuConfig MenuConfig::load(Engine& engine) {
     MenuConfig c;
+    c.storeIdentifier = engine.platform().storeId();
     auto path = engine.config().assetDir / "config" / "frontend.json";
     std::ifstream in(path);
     if (!in) {
@@ -63,8 +64,7 @@ MenuConfig MenuConfig::load(Engine& engine) {
     };
     c.privacyPolicyUrl = text("privacyPolicyUrl");
     c.makerStorePageUrl = text("makerStorePageUrl");
-    c.storeIdentifier = text("storeIdentifier");
-    if (c.storeIdentifier.empty()) c.storeIdentifier = engine.platform().storeId();
+    if (auto id = text("storeIdentifier"); !id.empty()) c.storeIdentifier = id;
     return c;
 }
 
