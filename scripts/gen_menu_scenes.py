@@ -196,8 +196,8 @@ def write(filename, scene):
 
 def camera_and_light():
     return [
-        obj("MainCamera", [{"type": "Camera", "fieldOfView": 50, "farClip": 500}], pos=(0, 2.2, -7.5),
-            tag="MainCamera"),
+        dict(obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(0, 2.4, -6.2),
+                 tag="MainCamera"), rotation=[14, 0, 0]),
         dict(obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]), rotation=[50, 30, 0]),
         obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.55, 0.62, 0.75, 1],
                      "fogStart": 30, "fogEnd": 200, "skyColor": [0.35, 0.45, 0.62, 1], "ambient": 0.45}]),
@@ -219,8 +219,7 @@ def main_menu():
     mp = c + "/MainPanel"
     mode = c + "/ModePanel"
 
-    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background",
-                                                             "color": [0.1, 0.2, 0.38, 1]}], [
+    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background"}], [
         text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=110, anchor=TOP, color=ACCENT),
         text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=36, anchor=TOP),
         cash_label(),
@@ -257,10 +256,10 @@ def main_menu():
                anchor=TOP_LEFT, color=GREY),
         *mode_buttons,
         button("Garage", "Garage", [(mode, "ModeSelection.Garage")], pos=(0, -200), size=(360, 100)),
-        button("Settings", "Settings", [(mode, "ModeSelection.SettingPanelShow")], pos=(-30, 40),
-               size=(260, 90), anchor=BOTTOM_RIGHT),
-        button("FreeCash", "Free Cash", [(mode, "ModeSelection.showWatchVideoPanel")], pos=(30, 40),
-               size=(260, 90), anchor=BOTTOM_LEFT, color=ACCENT),
+        button("Settings", "Settings", [(mode, "ModeSelection.SettingPanelShow")], pos=(30, -140),
+               size=(220, 80), anchor=TOP_LEFT, font=28),
+        button("FreeCash", "Free Cash", [(mode, "ModeSelection.showWatchVideoPanel")], pos=(-30, -140),
+               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
         settings_panel("SettingsPanel", mode + "/SettingsPanel", (mode, "ModeSelection.SettingPanelShow")),
     ], active=False)
 
@@ -385,22 +384,23 @@ def garage():
              position=[0, 0, 0]),
         dict(part_button("Rotor", "Rotor", "VehicleSelection.heliPropellerPartAssigning", True, "$3000"),
              position=[230, 0, 0]),
-    ], pos=(0, 170))
+    ], pos=(0, 40))
 
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
         text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=72, anchor=TOP, color=ACCENT),
         cash_label(),
         button("Back", "Back", [(g, "VehicleSelection.backPressed")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
-        button("Settings", "Settings", [(g, "VehicleSelection.SettingPanelShow")], pos=(30, -140),
-               size=(220, 80), anchor=TOP_LEFT, font=28),
+        button("Settings", "Settings", [(g, "VehicleSelection.SettingPanelShow")], pos=(270, -30),
+               size=(220, 90), anchor=TOP_LEFT),
         button("FreeCash", "Free Cash", [(g, "VehicleSelection.showWatchVideoPanel")], pos=(-30, -140),
                size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
-        button("Left", "<", [(g, "VehicleSelection.LeftFun")], pos=(-420, 80), size=(120, 160), font=80),
-        button("Right", ">", [(g, "VehicleSelection.RightFun")], pos=(420, 80), size=(120, 160), font=80),
-        image("LockSprite", pos=(0, 160), size=(140, 140), sprite="lock", color=[1, 1, 1, 0.9], active=False),
-        text("Price", "$%d" % PRICES[0], pos=(0, -160), size=(400, 70), font=48, color=GLOW),
-        button("Buy", "BUY", [(g, "VehicleSelection.Buy")], pos=(0, -250), size=(300, 100), color=GREEN,
+        button("Left", "<", [(g, "VehicleSelection.LeftFun")], pos=(-330, 60), size=(120, 160), font=80),
+        button("Right", ">", [(g, "VehicleSelection.RightFun")], pos=(330, 60), size=(120, 160), font=80),
+        obj("LockSprite", [rect((300, 80)), {"type": "Image", "color": [0, 0, 0, 0.6]}],
+            [text("Text", "LOCKED", size=(280, 70), font=40, color=GLOW)], pos=(0, 250), active=False),
+        text("Price", "$%d" % PRICES[0], pos=(0, -150), size=(400, 70), font=48, color=GLOW),
+        button("Buy", "BUY", [(g, "VehicleSelection.Buy")], pos=(0, -245), size=(300, 100), color=GREEN,
                active=False),
         stats,
         parts,
@@ -463,8 +463,7 @@ def level_selection():
         first = n == 1
         grid.append(obj("Level%d" % n, [
             rect((190, 160)),
-            {"type": "Image", "sprite": "level_unlocked_bg" if first else "level_locked_bg",
-             "color": [0.2, 0.45, 0.85, 1] if first else [0.28, 0.3, 0.36, 1]},
+            {"type": "Image", "sprite": "level_unlocked_bg" if first else "level_locked_bg"},
             {"type": "Button", "interactable": first, "onClick": calls((ls, "LevelSelection.levelSelected", n))},
             {"type": "BubbleFast", "enabled": False},
             {"type": "ButtonState", "unlockSprite": "level_unlocked", "lockedSprite": "level_locked",
@@ -476,7 +475,7 @@ def level_selection():
             image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
             text("Number", str(n), pos=(0, 25), size=(150, 80), font=60),
             image("Icon", pos=(0, -45), size=(56, 56), sprite="level_unlocked" if first else "level_locked"),
-        ], pos=(-440 + col * 220, 170 - row * 185)))
+        ], pos=(-440 + col * 220, 175 - row * 175)))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
         text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=72, anchor=TOP, color=ACCENT),
         cash_label(),
@@ -484,7 +483,7 @@ def level_selection():
                anchor=TOP_LEFT, color=GREY),
         button("FreeCash", "Free Cash", [(ls, "LevelSelection.showWatchVideoPanel")], pos=(-30, -140),
                size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
-        obj("Levels", [rect((1120, 560))], grid, pos=(0, 60)),
+        obj("Levels", [rect((1120, 540))], grid, pos=(0, 95)),
         obj("Mission", [rect((1200, 130), BOTTOM), {"type": "Image", "color": [0, 0, 0, 0.5]}],
             [text("Text", "", size=(1160, 110), font=34)], pos=(0, 200)),
         button("Play", "PLAY", [(ls, "LevelSelection.moveToGamePlay")], pos=(0, 40), size=(340, 120),
