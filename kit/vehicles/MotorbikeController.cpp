@@ -29,11 +29,16 @@ SKY_DESCRIBE(MotorbikeController) {
         .readOnly("speed", [](const MotorbikeController& b) { return b.speed(); })
         .readOnly("grounded", [](const MotorbikeController& b) { return b.grounded(); })
         .readOnly("lean", [](const MotorbikeController& b) { return b.lean(); })
-        .readOnly("recoveries", [](const MotorbikeController& b) { return b.recoveries(); });
+        .readOnly("recoveries", [](const MotorbikeController& b) { return b.recoveries(); })
+        .readOnly("tilt", [](const MotorbikeController& b) {
+            // Degrees between the bike's up and the world's.
+            float y = b.object().transform().up().y;
+            return std::acos(std::clamp(y, -1.0f, 1.0f)) / kDegToRad;
+        });
 }
 
 namespace {
-constexpr float kRayLift = 0.5f;         // wheel rays start this far above the axle line
+constexpr float kRayLift = 1.5f;         // wheel rays start well above the road: short rays miss huge boxes
 constexpr float kSpring = 220;           // 1/s², road-holding spring per unit mass
 constexpr float kDamper = 22;            // 1/s
 constexpr float kSteerRate = 1 / 0.22f;  // full lock in 0.22 s
@@ -109,7 +114,8 @@ void MotorbikeController::drive(const VehicleControls& c, float dt) {
     int down = 0;
     for (float side : {0.5f, -0.5f}) {
         Vec3 origin = p + flat * (side * wheelbase) + Vec3{0, kRayLift, 0};
-        auto hit = castPastSelf(engine(), object(), origin, {0, -1, 0}, reach);
+        auto hit = castPastSelf(engine(), object(), origin, {0, -1, 0}, reach + 2);
+        if (hit && hit->distance > reach) hit.reset();
         if (!hit) continue;
         ++down;
         normal += hit->normal;

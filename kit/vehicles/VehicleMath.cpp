@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 
 namespace sky::kit {
 
@@ -48,11 +49,14 @@ bool within(const Object* o, const Object& root) {
 std::optional<RayHit> castPastSelf(Engine& engine, const Object& self, const Vec3& origin, const Vec3& dir,
                                    float maxDistance) {
     Vec3 d = dir.normalized();
+    // The body's own colliders are left out by the world itself; stepping past them below
+    // is for colliders that are not part of the body.
+    const RigidBody* body = self.get<RigidBody>();
     Vec3 from = origin;
     float travelled = 0;
     // Step past our own colliders; a handful of them at most.
     for (int i = 0; i < 6 && travelled < maxDistance; ++i) {
-        auto hit = engine.physics().raycast(from, d, maxDistance - travelled, false);
+        auto hit = engine.physics().raycast(from, d, maxDistance - travelled, false, body);
         if (!hit) return std::nullopt;
         if (!within(hit->object, self)) {
             hit->distance += travelled;
