@@ -8,7 +8,8 @@
 
 namespace sky {
 
-Object::Object(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+Object::Object(std::string name, Scene* scene)
+    : name_(std::move(name)), scene_(scene), engine_(scene ? scene->engine_ : nullptr) {}
 
 Object::~Object() {
     // Children and components go first, so nothing below points at a dead parent.
@@ -25,10 +26,6 @@ bool Object::activeInHierarchy() const {
 
 bool Object::isRemoving(const Component& c) {
     return c.removing_;
-}
-
-Engine& Object::engine() const {
-    return scene_->engine();
 }
 
 void Object::noteMoved() {
@@ -79,6 +76,7 @@ bool Object::isDescendantOf(const Object& other) const {
 
 void Object::setSceneRecursive(Scene* scene) {
     scene_ = scene;
+    engine_ = scene ? scene->engine_ : nullptr;
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
 

@@ -59,7 +59,7 @@ class Object : public Tracked {
     Object& createChild(std::string name);
 
     Scene& scene() const { return *scene_; }
-    Engine& engine() const;
+    Engine& engine() const { return *engine_; }  // every component asks, every frame
 
     template <class T>
     T* get() const {
@@ -117,6 +117,7 @@ class Object : public Tracked {
     bool activeSelf_ = true;
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    Engine* engine_ = nullptr;  // its scene's
     Transform transform_{*this};
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -47,6 +47,7 @@ PhysicsWorld::Impl::Impl(Engine& e, PhysicsWorld& owner) : engine(e), self(owner
 }
 
 PhysicsWorld::Impl::~Impl() {
+    dropTriggerPairs(nullptr, nullptr);
     for (auto& [serial, s] : colliders) {
         s->collider->world_ = nullptr;
         unwatch(*s);
@@ -176,6 +177,7 @@ void PhysicsWorld::Impl::detach(RigidBody& b) {
     auto it = bodies.find(b.serial());
     if (it == bodies.end()) return;
     BodySlot& bs = *it->second;
+    dropTriggerPairs(&bs, nullptr);
     if (bs.inWorld) world.removeRigidBody(bs.rb.get());
     bs.rb.reset();
     bs.compound.reset();
@@ -199,6 +201,7 @@ void PhysicsWorld::Impl::detach(RigidBody& b) {
 void PhysicsWorld::Impl::teardown(ColliderSlot& s) {
     unwatch(s);
     if (s.group == kStaticTrigger) {
+        dropTriggerPairs(nullptr, &s);
         if (s.leaf) triggerTree.remove(s.leaf);
         if (s.freshTrigger) std::erase(freshTriggers, &s);
         s.leaf = nullptr;
@@ -414,6 +417,7 @@ void PhysicsWorld::Impl::applySettings(BodySlot& b, bool force) {
 
 void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
     RigidBody& c = *b.body;
+    dropTriggerPairs(&b, nullptr);  // they hold the old compound
     auto compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
     for (size_t i = 0; i < b.solids.size(); ++i) {
         compound->addChildShape(toBt(b.solids[i]->pose), b.solids[i]->shape.get());
@@ -481,6 +485,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderSlot& s, const Vec3& scale, const 
     std::unique_ptr<btCollisionShape> old = std::move(s.shape);
     s.shape = std::move(shape);
     if (s.object && s.group == kStaticTrigger) {
+        dropTriggerPairs(nullptr, &s);
         s.object->setCollisionShape(s.shape.get());
         if (s.leaf) {
             btDbvtVolume v = boundsOf(*s.object);

@@ -94,6 +94,20 @@ struct PhysicsWorld::Impl final : ContactOwners {
     btDbvt triggerTree;
     std::vector<ColliderSlot*> freshTriggers;  // placed this round, entering the tree together
     std::vector<Handle<Object>> moved;         // objects whose static colliders may have moved
+    // A body and a static trigger whose bounds meet: Bullet's own narrowphase for the two,
+    // kept from step to step as its broadphase keeps a pair, its contacts in the dispatcher.
+    struct TriggerPairKey {
+        int body;
+        uint64_t trigger;
+        bool operator<(const TriggerPairKey& o) const {
+            return body != o.body ? body < o.body : trigger < o.trigger;
+        }
+    };
+    struct TriggerPair {
+        btCollisionAlgorithm* algorithm = nullptr;
+        bool seen = false;
+    };
+    std::map<TriggerPairKey, TriggerPair> triggerPairs;
 
     std::map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;  // by collider serial
     std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;         // by body serial
@@ -142,7 +156,8 @@ struct PhysicsWorld::Impl final : ContactOwners {
     // ---- PhysicsSync.cpp
     void syncIn(double dt);
     void syncMoved();
-    void collectTriggerContacts(std::vector<ContactPair>& out);
+    void updateTriggerPairs();
+    void dropTriggerPairs(const BodySlot* body, const ColliderSlot* trigger);
     void syncBody(BodySlot& b, double dt);
     void syncCollider(ColliderSlot& s);
     void syncOut();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsImpl.h"
@@ -171,43 +174,60 @@ void PhysicsWorld::Impl::syncIn(double dt) {
     if (!pending.empty()) prepare();
 }
 
-// Each body's bounds against the static trigger tree, narrowed to the shapes that touch.
-void PhysicsWorld::Impl::collectTriggerContacts(std::vector<ContactPair>& out) {
-    if (!triggerTree.m_root) return;
-    struct Result : btCollisionWorld::ContactResultCallback {
-        std::vector<ContactPair>* out = nullptr;
-        btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* w0, int, int i0,
-                                 const btCollisionObjectWrapper* w1, int, int i1) override {
-            Collider* c0 = colliderOf(w0->getCollisionObject(), i0);
-            Collider* c1 = colliderOf(w1->getCollisionObject(), i1);
-            if (!c0 || !c1 || c0 == c1) return 0;
-            ContactPair p;
-            p.trigger = true;
-            p.distance = pt.getDistance();
-            p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
-            p.normal = fromBt(pt.m_normalWorldOnB);  // from object 1 towards object 0
-            if (c0->serial() > c1->serial()) {
-                std::swap(c0, c1);
-                p.normal = -p.normal;
-            }
-            p.a = c0->serial();
-            p.b = c1->serial();
-            p.ca = c0;
-            p.cb = c1;
-            out->push_back(p);
-            return 0;
+// Each body's bounds against the static trigger tree; the pairs that meet run Bullet's
+// narrowphase, whose contacts the tracker reads with the world's.
+void PhysicsWorld::Impl::updateTriggerPairs() {
+    for (auto& [key, pair] : triggerPairs) pair.seen = false;
+    if (triggerTree.m_root)
+        for (auto& [serial, bp] : bodies) {
+            BodySlot& b = *bp;
+            if (!b.inWorld || b.solids.empty()) continue;
+            btRigidBody* rb = b.rb.get();
+            btVector3 lo, hi;
+            rb->getCollisionShape()->getAabb(rb->getWorldTransform(), lo, hi);
+            triggersIn(lo, hi, [&](ColliderSlot& s) {
+                btCollisionObject* t = s.object.get();
+                btCollisionObjectWrapper w0(nullptr, rb->getCollisionShape(), rb, rb->getWorldTransform(), -1,
+                                            -1);
+                btCollisionObjectWrapper w1(nullptr, t->getCollisionShape(), t, t->getWorldTransform(), -1,
+                                            -1);
+                TriggerPair& pair = triggerPairs[{b.id, s.collider->serial()}];
+                if (!pair.algorithm)
+                    pair.algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+                pair.seen = true;
+                if (!pair.algorithm) return;
+                btManifoldResult result(&w0, &w1);
+                pair.algorithm->processCollision(&w0, &w1, world.getDispatchInfo(), &result);
+            });
         }
-    } result;
-    result.out = &out;
-    // A touching pair keeps going while its shapes stay this close, as Bullet's own contacts do.
-    result.m_closestDistanceThreshold = btScalar(0.02);
-    for (auto& [serial, bp] : bodies) {
-        BodySlot& b = *bp;
-        if (!b.inWorld || b.solids.empty()) continue;
-        btVector3 lo, hi;
-        b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), lo, hi);
-        triggersIn(lo, hi,
-                   [&](ColliderSlot& s) { world.contactPairTest(b.rb.get(), s.object.get(), result); });
+    for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        if (btCollisionAlgorithm* a = it->second.algorithm) {
+            a->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(a);
+        }
+        it = triggerPairs.erase(it);
+    }
+}
+
+// Before a body's shape or a trigger changes or goes: the narrowphase of its pairs holds
+// on to both (nullptr: any).
+void PhysicsWorld::Impl::dropTriggerPairs(const BodySlot* body, const ColliderSlot* trigger) {
+    for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
+        bool match = (!body || it->first.body == body->id) &&
+                     (!trigger || it->first.trigger == trigger->collider->serial());
+        if (!match) {
+            ++it;
+            continue;
+        }
+        if (btCollisionAlgorithm* a = it->second.algorithm) {
+            a->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(a);
+        }
+        it = triggerPairs.erase(it);
     }
 }
 

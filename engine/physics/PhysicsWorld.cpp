@@ -1,8 +1,6 @@
 // The step and the queries; the rest of the world lives in the files PhysicsImpl.h lists.
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -19,9 +17,9 @@ void PhysicsWorld::Impl::step(double dt) {
     syncIn(dt);
     world.stepSimulation(btScalar(dt), 0, btScalar(dt));
     syncOut();
+    updateTriggerPairs();
     std::vector<ContactPair> candidates;
     ContactTracker::collectManifolds(dispatcher, candidates);
-    collectTriggerContacts(candidates);
     deliverAll(contacts.update(std::move(candidates), *this));
 }
 
@@ -89,8 +87,6 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), includeTriggers(triggers), skipBody(skipBody) {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
-        // The default convex cast misses short rays against very large boxes (the ground).
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
