@@ -47,9 +47,10 @@ void expectPrefRange(Driver& d, const DriverArgs& a) {
 
 void registerLevelCommands() {
     registerDriverCommands({
-        {"expect-timescale", 1, 1, "expect-timescale V", "expects the global time scale (to 1e-4)", Clock::None,
-         expectTimescale},
-        {"expect-volume", 1, 1, "expect-volume V", "expects the master volume (to 1e-4)", Clock::None, expectVolume},
+        {"expect-timescale", 1, 1, "expect-timescale V", "expects the global time scale (to 1e-4)",
+         Clock::None, expectTimescale},
+        {"expect-volume", 1, 1, "expect-volume V", "expects the master volume (to 1e-4)", Clock::None,
+         expectVolume},
         {"expect-pref-range", 3, 3, "expect-pref-range KEY LO HI", "expects a stored value within LO..HI",
          Clock::None, expectPrefRange},
     });

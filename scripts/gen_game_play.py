@@ -592,6 +592,10 @@ def build_world():
         career_roads.append((n, road, spec))
     tut = Road(TUTORIAL_ROAD[0], TUTORIAL_ROAD[1], TUTORIAL_ROAD[2])
     w.roads.append(("Tutorial", tut))
+    # The ground arrow points straight at the base: keep that line free of scenery and
+    # water too, so a rider who follows the arrow across the fields is not punished.
+    for n, road, spec in career_roads:
+        w.roads.append(("Chord%d" % n, Road(spec[0], spec[1], [])))
     heli_road = Road(yaw_of(HELI_BASE[0], HELI_BASE[2]), math.hypot(HELI_BASE[0], HELI_BASE[2]) - 20, [])
     w.roads.append(("HeliRoad", heli_road))
 
@@ -615,7 +619,8 @@ def build_world():
     w.blocked.append((0, APRON_HALF + 160, 170))
     w.blocked.append((HELI_BASE[0], HELI_BASE[2], 30))
     for name, road in w.roads:
-        w.env.extend(w.road_objects("Road" + name, road))
+        if not name.startswith("Chord"):
+            w.env.extend(w.road_objects("Road" + name, road))
 
     # start points, ramps, coins, traffic and ponds, harder with every level
     starts = {}
