@@ -1,22 +1,33 @@
 #include "app/AutopilotTargets.h"
 
+#include <cmath>
+
 #include "engine/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/ProgressStore.h"
 #include "game/effects/myLookAt.h"
 #include "game/level/CheckPointCollect.h"
+#include "game/shell/Keys.h"
 
 namespace sky::app {
 
 namespace {
 
-// The target of the first pointer arrow (an object with myLookAt) on the active object
-// carrying the tag, or among its children.
+constexpr float kRunUp = 30;  // m of straight approach before a ramp
+
+myLookAt* arrowOn(Object& o) {
+    if (auto* look = o.get<myLookAt>()) return look;
+    for (size_t i = 0; Object* c = o.child(i); ++i)
+        if (auto* look = c->get<myLookAt>()) return look;
+    return nullptr;
+}
+
+// The target of the shown pointer arrow carrying the tag (or its first arrow child).
 Object* arrowTarget(Engine& engine, const char* tag) {
     Object* arrow = engine.findWithTag(tag);
     if (!arrow) return nullptr;
-    if (auto* look = arrow->get<myLookAt>()) return look->target.get();
-    for (size_t i = 0; Object* c = arrow->child(i); ++i)
-        if (auto* look = c->get<myLookAt>()) return look->target.get();
-    return nullptr;
+    myLookAt* look = arrowOn(*arrow);
+    return look && look->object().activeInHierarchy() ? look->target.get() : nullptr;
 }
 
 // A ring: aim through it along its axis (a ring faces its forward axis).
@@ -27,26 +38,79 @@ kit::AutopilotTarget ringTarget(Object& ring) {
     return t;
 }
 
-bool isRing(Object& o) {
-    return o.get<CheckPointCollect>() != nullptr;
+kit::AutopilotTarget point(const Vec3& p) {
+    kit::AutopilotTarget t;
+    t.position = p;
+    return t;
+}
+
+// The tutorial's stunt ramps not yet jumped (their marker still shows), nearest first.
+Object* nextStunt(Engine& engine, const Vec3& from) {
+    Object* best = nullptr;
+    float bestDistance = 1e30f;
+    engine.scene().forEachObject([&](Object& o) {
+        if (o.tag() != "Stunt" || !o.activeInHierarchy() || !o.parent()) return;
+        Object* marker = o.find("Marker");
+        if (marker && !marker->activeSelf()) return;
+        float d = (o.transform().position() - from).length();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &o;
+        }
+    });
+    return best;
+}
+
+Object* activeNamed(Engine& engine, const char* name) {
+    Object* found = nullptr;
+    engine.scene().forEachObject([&](Object& o) {
+        if (!found && o.name() == name && o.activeInHierarchy() && !o.parent()) found = &o;
+    });
+    return found;
 }
 
 }  // namespace
 
-std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, kit::VehicleKind kind) {
-    if (kind == kit::VehicleKind::Bike) {
-        Object* target = arrowTarget(engine, "arrow");
-        if (!target) return std::nullopt;
-        kit::AutopilotTarget t;
-        t.position = target->transform().position();
-        return t;
+Vec3 rampApproach(const Pose& ramp, const Vec3& bike) {
+    Vec3 fwd = ramp.rotation.rotate(Vec3::forward());
+    fwd = Vec3{fwd.x, 0, fwd.z}.normalized();
+    Vec3 right{fwd.z, 0, -fwd.x};
+    Vec3 rel = bike - ramp.position;
+    float along = Vec3::dot(rel, fwd), side = Vec3::dot(rel, right);
+    float sideSign = side < 0 ? -1.0f : 1.0f;
+    if (along > -3) {
+        // Beside or past the ramp: round its side to the run-up, never through it.
+        if (std::fabs(side) < 10) return ramp.position + right * (sideSign * 14) - fwd * kRunUp * 0.5f;
+        return ramp.position - fwd * kRunUp;
+    }
+    // Behind it: on the axis, straight over; off it, back onto the axis ahead of the bike.
+    if (std::fabs(side) < 1.0f + (-along) * 0.08f && -along < kRunUp * 2.5f)
+        return ramp.position + fwd * kRunUp;
+    return ramp.position + fwd * std::min(along * 0.6f, -kRunUp * 0.5f);
+}
+
+std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, const kit::VehicleState& s) {
+    if (s.kind == kit::VehicleKind::Bike) {
+        if (Object* target = arrowTarget(engine, "arrow")) return point(target->transform().position());
+        Object* tutorial = engine.findWithTag("tutorialMode");
+        if (tutorial) {
+            if (Object* stunt = nextStunt(engine, s.position); stunt && stunt->parent())
+                return point(rampApproach(stunt->parent()->transform().worldPose(), s.position));
+        }
+        // No arrow: ride to the base the chosen part takes off from.
+        bool heli = engine.prefs().read(keys::PartAttached) == 2;
+        if (Object* base = activeNamed(engine, heli ? "HelicopterBase" : "AirplaneBase")) {
+            Object* spot = base->find("BikeSpawn");
+            return point((spot ? spot : base)->transform().position());
+        }
+        return std::nullopt;
     }
     // In the air the mode aims the air arrow at its next ring.
     if (Object* ring = arrowTarget(engine, "takeoffarrow"); ring && ring->activeInHierarchy()) {
-        if (isRing(*ring) && ring->get<CheckPointCollect>()->isCheckpointCollected) ring = nullptr;
-        if (ring) return ringTarget(*ring);
+        auto* cp = ring->get<CheckPointCollect>();
+        if (!cp || !cp->isCheckpointCollected) return ringTarget(*ring);
     }
-    // Otherwise the first active ring not yet collected, in scene order.
+    // Otherwise the first shown ring not yet collected, in scene order.
     Object* next = nullptr;
     engine.scene().forEachObject([&](Object& o) {
         if (next || !o.activeInHierarchy()) return;
@@ -57,7 +121,9 @@ std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, kit::Veh
 }
 
 void installGameAutopilot(Engine& engine) {
-    kit::autopilot(engine).provider = [](Engine& e, kit::VehicleKind k) { return gameAutopilotTarget(e, k); };
+    kit::autopilot(engine).provider = [](Engine& e, const kit::VehicleState& s) {
+        return gameAutopilotTarget(e, s);
+    };
 }
 
 }  // namespace sky::app

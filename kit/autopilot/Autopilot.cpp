@@ -10,9 +10,10 @@
 namespace sky::kit {
 
 namespace {
+// Left alive at exit on purpose: a destination handle must not outlive the engine's objects.
 std::map<const Engine*, Autopilot>& pilots() {
-    static std::map<const Engine*, Autopilot> p;
-    return p;
+    static auto* p = new std::map<const Engine*, Autopilot>;
+    return *p;
 }
 constexpr float kArriveRadius = 3;  // m: `drive D` is over this close to D
 }  // namespace
@@ -25,19 +26,19 @@ void forgetAutopilot(Engine& engine) {
     pilots().erase(&engine);
 }
 
-std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, VehicleKind kind) {
+std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, const VehicleState& s) {
     if (destination) {
         AutopilotTarget t;
         t.position = destination.get()->transform().position();
         t.stop = true;
         return t;
     }
-    if (enabled && provider) return provider(engine, kind);
+    if (enabled && provider) return provider(engine, s);
     return std::nullopt;
 }
 
 VehicleControls Autopilot::steer(Engine& engine, const VehicleState& s, float) {
-    auto target = currentTarget(engine, s.kind);
+    auto target = currentTarget(engine, s);
     if (!target) {
         // Nowhere to go: hold still on the ground, fly on level in the air.
         VehicleControls c;
@@ -107,6 +108,11 @@ VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotT
     float bank = std::asin(std::clamp(-right.y, -1.0f, 1.0f));
     float maxBank = s.turnRate > 0 ? s.turnRate : 1.1f;
     float wantBank = std::clamp(std::atan(v * 1.0f * headingErr / kGravity), -maxBank, maxBank);
+    // A target inside the turning circle can never be reached by turning: fly on, wings
+    // level, until there is room to come round to it.
+    float radius = v * v / (kGravity * std::tan(maxBank));
+    float flatToAim = std::sqrt(to.x * to.x + to.z * to.z);
+    if (std::fabs(headingErr) > 1.3f && flatToAim < 2.2f * radius) wantBank = 0;
     c.roll = std::clamp((wantBank - bank) * 3, -1.0f, 1.0f);
     float flat = std::sqrt(to.x * to.x + to.z * to.z);
     float wantClimb = std::clamp(std::atan2(to.y, std::max(flat, 1.0f)), -0.5f, 0.5f);

@@ -31,7 +31,7 @@ struct VehicleState {
     float minSpeed = 0, cruiseSpeed = 0, turnRate = 1;  // aircraft: rad/s at full pitch
 };
 
-using TargetProvider = std::function<std::optional<AutopilotTarget>(Engine&, VehicleKind)>;
+using TargetProvider = std::function<std::optional<AutopilotTarget>(Engine&, const VehicleState&)>;
 
 class Autopilot {
   public:
@@ -41,7 +41,7 @@ class Autopilot {
     Handle<Object> destination;
     bool arrived = false;
 
-    std::optional<AutopilotTarget> currentTarget(Engine& engine, VehicleKind kind);
+    std::optional<AutopilotTarget> currentTarget(Engine& engine, const VehicleState& s);
     VehicleControls steer(Engine& engine, const VehicleState& s, float dt);
 
     // The steering laws on their own (tests).

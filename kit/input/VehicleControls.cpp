@@ -23,8 +23,8 @@ struct PlayerInput {
 
 // One entry per engine: the mode and held values belong to a running game, not a process.
 std::map<const Engine*, PlayerInput>& states() {
-    static std::map<const Engine*, PlayerInput> s;
-    return s;
+    static auto* s = new std::map<const Engine*, PlayerInput>;
+    return *s;
 }
 
 PlayerInput& state(Engine& e) {
