@@ -327,6 +327,7 @@ TEST_F(LevelRules, CashNeverWrapsPastTheTop) {
     s.stuntCrossedMeassage = &labelled("Message");
     s.scoreCountText = &labelled("Cash");
     engine().prefs().write("TotalEarning", INT32_MAX - 10);
+    engine().prefs().write("SelectedMode", 2);
     auto& r = make("Ramp");
     r.setTag("Stunt");
     s.onTriggerEnter(touching(r));
