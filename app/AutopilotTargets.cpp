@@ -106,10 +106,9 @@ std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, const ki
         return std::nullopt;
     }
     // In the air the mode aims the air arrow at its next ring.
-    if (Object* ring = arrowTarget(engine, "takeoffarrow"); ring && ring->activeInHierarchy()) {
-        auto* cp = ring->get<CheckPointCollect>();
-        if (!cp || !cp->isCheckpointCollected) return ringTarget(*ring);
-    }
+    // (A lap of the free loop aims it again at rings passed before.)
+    if (Object* ring = arrowTarget(engine, "takeoffarrow"); ring && ring->activeInHierarchy())
+        return ringTarget(*ring);
     // Otherwise the first shown ring not yet collected, in scene order.
     Object* next = nullptr;
     engine.scene().forEachObject([&](Object& o) {

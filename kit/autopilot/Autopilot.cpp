@@ -98,9 +98,16 @@ VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotT
         n = n.normalized();
         if (Vec3::dot(n, t.position - s.position) < 0) n = -n;
         // Line up on the ring's axis first, then go through its centre.
-        float along = Vec3::dot(t.position - s.position, n);
+        Vec3 rel = t.position - s.position;
+        float along = Vec3::dot(rel, n);
+        float lateral = (rel - n * along).length();
         float lead = std::max(20.0f, v * 1.0f);
-        aim = along > lead * 1.5f ? t.position - n * lead : t.position + n * (v * 0.5f);
+        if (along > lead * 1.5f)
+            aim = t.position - n * lead;  // the point on the axis in front of the ring
+        else if (lateral < std::max(8.0f, along * 0.5f))
+            aim = t.position + n * (v * 0.5f);  // lined up: through the centre
+        else
+            aim = t.position - n * (lead * 2.5f);  // beside it: back out to line up again
     }
     Vec3 to = aim - s.position;
     Vec3 right = Vec3::cross(s.up, s.forward).normalized();
@@ -116,6 +123,10 @@ VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotT
     c.roll = std::clamp((wantBank - bank) * 3, -1.0f, 1.0f);
     float flat = std::sqrt(to.x * to.x + to.z * to.z);
     float wantClimb = std::clamp(std::atan2(to.y, std::max(flat, 1.0f)), -0.5f, 0.5f);
+    // Keep clear of the ground (y = 0 is the lowest ground): dive less the lower it is.
+    float height = s.position.y;
+    wantClimb = std::max(wantClimb, -std::clamp((height - 12) / 150, 0.0f, 0.5f));
+    if (height < std::min(t.position.y - 4, 20.0f)) wantClimb = std::max(wantClimb, 0.2f);
     float climb = std::asin(std::clamp(s.forward.y, -1.0f, 1.0f));
     float cosBank = std::max(std::cos(bank), 0.35f);
     c.pitch = std::clamp((wantClimb - climb) * 4 / cosBank, -1.0f, 1.0f);
