@@ -1,6 +1,5 @@
 #include "game/level/LevelSceneChecks.h"
 
-#if __has_include("engine/scene_io/SceneChecks.h")
 #include <map>
 #include <string>
 
@@ -161,8 +160,3 @@ void registerLevelSceneChecks() {
 }
 
 }  // namespace level
-#else
-namespace level {
-void registerLevelSceneChecks() {}
-}  // namespace level
-#endif
