@@ -68,11 +68,11 @@ void registerAdCommands() {
     registerDriverCommands({
         {"adfill", 3, 3, "adfill NETWORK KIND on|off", "whether that network has an ad of that kind to give",
          Clock::None, adfill},
-        {"adresult", 2, 2, "adresult NETWORK finish|skip|fail", "how that network's next video ends", Clock::None,
-         adresult},
+        {"adresult", 2, 2, "adresult NETWORK finish|skip|fail", "how that network's next video ends",
+         Clock::None, adresult},
         {"adclose", 0, 0, "adclose", "closes the ad shown last", Clock::None, adclose},
-        {"remote", 2, 2, "remote NAME true|false", "a remote switch, as if the service had sent it", Clock::None,
-         remote},
+        {"remote", 2, 2, "remote NAME true|false", "a remote switch, as if the service had sent it",
+         Clock::None, remote},
     });
 }
 

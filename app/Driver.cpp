@@ -21,7 +21,8 @@ std::map<std::string, DriverCommandSpec, std::less<>>& commands() {
 constexpr size_t kMaxLogLines = 200000;  // what expectations can look back on
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() <= 9 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "name[3]" -> {"name", 3}
@@ -53,10 +54,14 @@ std::vector<const DriverCommandSpec*> driverCommands() {
 
 const char* clockName(Clock c) {
     switch (c) {
-        case Clock::Frames: return "frames";
-        case Clock::GameTime: return "game time";
-        case Clock::WallTime: return "wall time";
-        case Clock::None: break;
+        case Clock::Frames:
+            return "frames";
+        case Clock::GameTime:
+            return "game time";
+        case Clock::WallTime:
+            return "wall time";
+        case Clock::None:
+            break;
     }
     return "";
 }
@@ -69,7 +74,8 @@ std::string driverHelp() {
     for (auto* c : all) {
         std::string line = "  " + c->usage;
         // A long usage keeps its line; what it does goes below it.
-        line += c->usage.size() > width ? "\n" + std::string(width + 4, ' ') : std::string(width - c->usage.size() + 2, ' ');
+        line += c->usage.size() > width ? "\n" + std::string(width + 4, ' ')
+                                        : std::string(width - c->usage.size() + 2, ' ');
         line += c->about;
         if (c->clock != Clock::None) line += std::string(" [") + clockName(c->clock) + "]";
         out += line + "\n";
@@ -88,6 +94,7 @@ void registerAllDriverCommands() {
         registerPhysicsCommands();
         registerVehicleCommands();
         registerLevelCommands();
+        registerTakeOffCommands();
     });
 }
 
@@ -199,8 +206,8 @@ Object& Driver::designate(const std::string& d) {
     Object& parent = designate(d.substr(0, slash));
     size_t n = std::stoul(d.substr(slash + 1));
     if (n >= parent.children().size())
-        fail("'" + parent.path() + "' has " + std::to_string(parent.children().size()) + " children, no child " +
-             std::to_string(n));
+        fail("'" + parent.path() + "' has " + std::to_string(parent.children().size()) +
+             " children, no child " + std::to_string(n));
     return *parent.children()[n];
 }
 
@@ -238,7 +245,8 @@ Object& Driver::designateBase(const std::string& d) {
     if (ref.index && !ref.field->objects) fail(d + " is not a list of objects");
     if (ref.index) {
         size_t size = ref.field->objects(*ref.component).size();
-        if (*ref.index >= size) fail(d + " is past the end of the list (" + std::to_string(size) + " elements)");
+        if (*ref.index >= size)
+            fail(d + " is past the end of the list (" + std::to_string(size) + " elements)");
     }
     if (Object* o = ref.object()) return *o;
     fail(d + " is not set");

@@ -46,7 +46,8 @@ void expectGet(Driver& d, const DriverArgs& a) {
 
 void expectDump(Driver& d, const DriverArgs& a) {
     Json have = dumpKey(d, d.designate(a[0]), a[1]);
-    if (!matches(have, a[2])) d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2]);
+    if (!matches(have, a[2]))
+        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2]);
 }
 
 void until(Driver& d, const DriverArgs& a) {
@@ -98,18 +99,21 @@ void registerExpectCommands() {
     registerDriverCommands({
         {"expect-get", 2, 2, "expect-get Comp.field VALUE | expect-get D#Comp.field VALUE",
          "expects a field's value (JSON, or a bare word for text)", Clock::None, expectGet},
-        {"expect-dump", 3, 3, "expect-dump D KEY VALUE", "expects a value of the object's dump (KEY may be a.b)",
-         Clock::None, expectDump},
+        {"expect-dump", 3, 3, "expect-dump D KEY VALUE",
+         "expects a value of the object's dump (KEY may be a.b)", Clock::None, expectDump},
         {"until", 3, 4, "until D KEY VALUE [TIMEOUT_S]",
-         "runs frames until the dump's KEY has VALUE (default 30 s; exit 4 on timeout)", Clock::GameTime, until},
-        {"expect-pref", 2, 2, "expect-pref KEY VALUE", "expects a progress store value", Clock::None, expectPref},
+         "runs frames until the dump's KEY has VALUE (default 30 s; exit 4 on timeout)", Clock::GameTime,
+         until},
+        {"expect-pref", 2, 2, "expect-pref KEY VALUE", "expects a progress store value", Clock::None,
+         expectPref},
         {"expect-scene", 1, 1, "expect-scene NAME", "expects the active scene", Clock::None, expectScene},
-        {"expect-log", 1, 1, "expect-log TEXT", "expects a log line containing TEXT after the last one matched",
-         Clock::None, expectLog},
+        {"expect-log", 1, 1, "expect-log TEXT",
+         "expects a log line containing TEXT after the last one matched", Clock::None, expectLog},
         {"expect-no-log", 1, 1, "expect-no-log TEXT", "expects no such log line after the last one matched",
          Clock::None, expectNoLog},
         {"wait-log", 1, 2, "wait-log TEXT [TIMEOUT_S]",
-         "runs frames until such a log line appears (default 30 s; exit 4 on timeout)", Clock::GameTime, waitLog},
+         "runs frames until such a log line appears (default 30 s; exit 4 on timeout)", Clock::GameTime,
+         waitLog},
         {"mark", 0, 0, "mark", "later log expectations look only at lines after this point", Clock::None,
          [](Driver& d, const DriverArgs&) { d.setLogCursor(d.logSize()); }},
     });

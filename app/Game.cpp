@@ -31,6 +31,12 @@ std::unique_ptr<Engine> startGame(const Options& options) {
     cfg.online = options.online;
     cfg.overrides = options.overrides;
     auto config = gameConfig(options.assetDir);
+    auto text = [&](const char* key, std::string fallback) {
+        return config.contains(key) && config[key].is_string() ? config[key].get<std::string>() : fallback;
+    };
+    // The game's identity lives in its config: the engine is told, never assumes.
+    cfg.storeId = text("storeId", "");
+    if (cfg.dataDir.empty()) cfg.dataDir = Platform::defaultDataDir(text("dataFolder", "skyshift"));
     if (config.contains("remoteSettingsUrl") && config["remoteSettingsUrl"].is_string())
         cfg.remoteSettingsUrl = config["remoteSettingsUrl"].get<std::string>();
     std::string first = "Start";

@@ -22,7 +22,6 @@ std::filesystem::path defaultAssetDir() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    o.dataDir = Platform::defaultDataDir();
     o.assetDir = defaultAssetDir();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -109,8 +108,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!v) return std::nullopt;
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 160 || h < 120 ||
-                w > 8192 || h > 8192) {
+            if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 160 ||
+                h < 120 || w > 8192 || h > 8192) {
                 error = "--window-size expects WIDTHxHEIGHT from 160x120 to 8192x8192, got '" + *v + "'";
                 return std::nullopt;
             }

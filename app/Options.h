@@ -12,10 +12,10 @@ struct Options {
     bool headless = false;
     bool checkScenes = false;
     bool help = false;
-    bool online = false;  // headless runs may reach other hosts
-    bool realtime = false;  // headless frames keep pace with the wall clock
-    std::string script;   // file, or "-" for standard input
-    std::filesystem::path dataDir;
+    bool online = false;            // headless runs may reach other hosts
+    bool realtime = false;          // headless frames keep pace with the wall clock
+    std::string script;             // file, or "-" for standard input
+    std::filesystem::path dataDir;  // empty: the default folder named in the game's config
     std::filesystem::path assetDir;
     PlatformKind platform = PlatformKind::Android;
     uint64_t seed = 1;

@@ -100,7 +100,8 @@ void call(Driver& d, const DriverArgs& a) {
     const OpInfo* op = c.classInfo().op(opName);
     if (!op) d.fail(comp + " has no operation '" + opName + "'");
     std::vector<std::string> args(a.begin() + 1, a.end());
-    if (args.size() != op->arity) d.fail(op->signature + " takes " + std::to_string(op->arity) + " argument(s)");
+    if (args.size() != op->arity)
+        d.fail(op->signature + " takes " + std::to_string(op->arity) + " argument(s)");
     // Arguments that do not parse are the script's fault; what the call itself raises is
     // the game's, and goes through the engine's boundary like any other call.
     try {
@@ -152,13 +153,15 @@ void registerPlayCommands() {
         {"press", 1, 2, "press Comp.op [ARG]", "clicks the first active button bound to that operation",
          Clock::None, press},
         {"click", 1, 1, "click D", "clicks the button on the object D names", Clock::None, click},
-        {"call", 1, kAnyArgs, "call Comp.op [ARG ...]", "calls an operation on the first instance of a component",
-         Clock::None, call},
+        {"call", 1, kAnyArgs, "call Comp.op [ARG ...]",
+         "calls an operation on the first instance of a component", Clock::None, call},
         {"setpref", 2, 2, "setpref KEY VALUE",
-         "writes the progress store (a warning line when the value did not reach the disk)", Clock::None, setpref},
+         "writes the progress store (a warning line when the value did not reach the disk)", Clock::None,
+         setpref},
         {"teleport", 4, 4, "teleport D X Y Z", "moves an object to a world position", Clock::None, teleport},
         {"net", 1, 1, "net on|off", "switches the network", Clock::None, net},
-        {"quit", 0, 0, "quit", "stops the script (exit 0)", Clock::None, [](Driver& d, const DriverArgs&) { d.quit(); }},
+        {"quit", 0, 0, "quit", "stops the script (exit 0)", Clock::None,
+         [](Driver& d, const DriverArgs&) { d.quit(); }},
     });
 }
 

@@ -67,7 +67,8 @@ Json Driver::dump(Object& o) {
     for (auto& k : o.children()) {
         Json kj = {{"name", k->name()}, {"activeSelf", k->activeSelf()}};
         for (auto& c : k->components())
-            if (const FieldInfo* f = c->classInfo().field("text"); f && !kj.contains("text")) kj["text"] = valueOf(*f, *c);
+            if (const FieldInfo* f = c->classInfo().field("text"); f && !kj.contains("text"))
+                kj["text"] = valueOf(*f, *c);
         kids.push_back(kj);
     }
     j["children"] = kids;
@@ -79,14 +80,19 @@ void registerQueryCommands() {
         {"scene", 0, 0, "scene", "prints scene NAME", Clock::None,
          [](Driver& d, const DriverArgs&) { d.print("scene " + d.engine().scene().name()); }},
         {"get", 1, 1, "get Comp.field | get D#Comp.field",
-         "prints Comp.field = VALUE (an object as its path, or null); Comp.field[I] for an element", Clock::None,
-         get},
-        {"dump", 1, 1, "dump D", "prints the object as JSON, with every component's fields", Clock::None, dump},
+         "prints Comp.field = VALUE (an object as its path, or null); Comp.field[I] for an element",
+         Clock::None, get},
+        {"dump", 1, 1, "dump D", "prints the object as JSON, with every component's fields", Clock::None,
+         dump},
         {"pref", 1, 1, "pref KEY", "prints pref KEY VALUE from the progress store", Clock::None, pref},
         {"timescale", 0, 0, "timescale", "prints the global time scale", Clock::None,
-         [](Driver& d, const DriverArgs&) { d.print("timescale " + Json(d.engine().clock().timeScale()).dump()); }},
+         [](Driver& d, const DriverArgs&) {
+             d.print("timescale " + Json(d.engine().clock().timeScale()).dump());
+         }},
         {"volume", 0, 0, "volume", "prints the master volume", Clock::None,
-         [](Driver& d, const DriverArgs&) { d.print("volume " + Json(d.engine().audio().masterVolume()).dump()); }},
+         [](Driver& d, const DriverArgs&) {
+             d.print("volume " + Json(d.engine().audio().masterVolume()).dump());
+         }},
         {"help", 0, 0, "help", "lists every command with its usage", Clock::None,
          [](Driver& d, const DriverArgs&) {
              std::string all = driverHelp();

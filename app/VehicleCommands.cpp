@@ -107,15 +107,15 @@ void driveCommand(Driver& d, const std::vector<std::string>& a) {
 
 void registerVehicleCommands() {
     registerDriverCommands({
-        {"autopilot", 1, 1, "autopilot on|off", "the autopilot fills the player's controls, or stops", Clock::None,
-         autopilotCommand},
+        {"autopilot", 1, 1, "autopilot on|off", "the autopilot fills the player's controls, or stops",
+         Clock::None, autopilotCommand},
         {"input", 0, 2, "input [NAME VALUE]",
-         "holds one control at VALUE (off releases it); alone prints the input mode and controls", Clock::None,
-         inputCommand},
+         "holds one control at VALUE (off releases it); alone prints the input mode and controls",
+         Clock::None, inputCommand},
         {"hash", 0, 0, "hash", "prints a hash of the physical state, for repeatability checks", Clock::None,
          hashCommand},
-        {"drive", 1, 2, "drive D [TIMEOUT_S]", "the autopilot drives the player to D, then lets it come to rest",
-         Clock::GameTime, driveCommand},
+        {"drive", 1, 2, "drive D [TIMEOUT_S]",
+         "the autopilot drives the player to D, then lets it come to rest", Clock::GameTime, driveCommand},
     });
 }
 }  // namespace sky::app

@@ -1,8 +1,8 @@
 // skyshift: the game. Headless with --headless (and --script for the automation driver).
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "app/Classes.h"
@@ -12,12 +12,14 @@
 #include "app/WindowRun.h"
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLibrary.h"
+#include "game/GameClasses.h"
 
 using namespace sky;
 
 namespace {
 
 int checkScenes(const app::Options& o) {
+    registerGameSceneChecks();
     SceneLibrary library(o.assetDir, o.overrides);
     auto issues = checkAllScenes(library);
     for (auto& i : issues) std::cout << "error: " << i.where << ": " << i.message << "\n";
@@ -57,7 +59,8 @@ int runDemo(app::Options o) {
     log::info("Headless run for " + std::to_string(int(o.runSeconds)) + " s (no window)");
     double until = o.runSeconds;
     auto next = std::chrono::steady_clock::now();
-    auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
+    auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(o.frameDt));
     while (engine->clock().unscaledTime() < until && !engine->platform().quitRequested()) {
         if (o.realtime) std::this_thread::sleep_until(next += share);
         engine->frame(o.frameDt);

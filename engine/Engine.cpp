@@ -16,7 +16,7 @@ namespace sky {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
-      platform_({config_.platform, config_.dataDir, "com.skyshift.stunts", config_.headless}),
+      platform_({config_.platform, config_.dataDir, config_.storeId, config_.headless}),
       scheduler_(clock_, [this](Component* c, const char* what,
                                 const std::function<void()>& fn) { guard(c, what, fn); }),
       kept_("Kept", this) {

@@ -47,6 +47,8 @@ struct FieldOverride {
 struct EngineConfig {
     std::filesystem::path assetDir;
     std::filesystem::path dataDir;
+    // The game's own id in the app stores (from its config; the engine knows no game).
+    std::string storeId;
     PlatformKind platform = PlatformKind::Android;
     uint64_t seed = 1;
     bool headless = true;

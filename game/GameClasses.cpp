@@ -33,6 +33,7 @@
 #include "game/level/FreeMode.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelSceneChecks.h"
 #include "game/level/StuntsCount.h"
 #include "game/level/TutorialMode.h"
 #include "game/promo/MoreAppsHandler.h"
@@ -98,4 +99,8 @@ void registerGameClasses(sky::ClassRegistry& r) {
     r.add<Ignore>();
     r.add<takeoff::SequenceHost>();
     r.add<TakeOff>();
+}
+
+void registerGameSceneChecks() {
+    level::registerLevelSceneChecks();
 }

@@ -32,7 +32,7 @@ class Component : public Tracked {
     Object& object() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
     Scene& scene() const { return object_->scene(); }
-    Engine& engine() const { return object_->engine(); }
+    Engine& engine() const { return *engine_; }  // its object's, kept here: asked every frame
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -78,9 +78,10 @@ class Component : public Tracked {
 
     uint32_t hookSlot_[kFrameHooks] = {kNoHookSlot, kNoHookSlot, kNoHookSlot};  // place in each list
     HookLists* hookLists_ = nullptr;  // the engine's lists, while in any of them
-    uint8_t unusedHooks_ = 0;        // base versions that ran, by FrameHook bit
+    uint8_t unusedHooks_ = 0;         // base versions that ran, by FrameHook bit
 
     Object* object_ = nullptr;
+    Engine* engine_ = nullptr;
     bool enabled_ = true;
     bool live_ = false;      // last activation state the component heard
     bool created_ = false;   // onCreate delivered
@@ -102,17 +103,17 @@ class Component : public Tracked {
 //   SKY_DESCRIBE(Splash) { c.field("ClearData", &Splash::ClearData); }
 // This only describes the class. It exists for scene files and the driver once its layer's
 // list registers it (engine/EngineClasses.cpp, kit/KitClasses.cpp, game/GameClasses.cpp).
-#define SKY_DESCRIBE(Class)                                                                \
-    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                        \
-    const ::sky::ClassInfo& Class::staticClassInfo() {                                     \
-        /* Marked before the fields are described, so classes that refer to each other */   \
-        /* can name each other while they are described. */                                \
-        static ::sky::ClassInfo info;                                                      \
-        static bool described = false;                                                     \
-        if (!described) {                                                                  \
-            described = true;                                                              \
-            ::sky::describeClass<Class>(info, #Class, __FILE__, &skyDescribe_##Class);     \
-        }                                                                                  \
-        return info;                                                                       \
-    }                                                                                      \
+#define SKY_DESCRIBE(Class)                                                               \
+    static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                       \
+    const ::sky::ClassInfo& Class::staticClassInfo() {                                    \
+        /* Marked before the fields are described, so classes that refer to each other */ \
+        /* can name each other while they are described. */                               \
+        static ::sky::ClassInfo info;                                                     \
+        static bool described = false;                                                    \
+        if (!described) {                                                                 \
+            described = true;                                                             \
+            ::sky::describeClass<Class>(info, #Class, __FILE__, &skyDescribe_##Class);    \
+        }                                                                                 \
+        return info;                                                                      \
+    }                                                                                     \
     static void skyDescribe_##Class([[maybe_unused]] ::sky::ClassBuilder<Class>& c)

@@ -1,10 +1,10 @@
 #include "engine/core/Reflection.h"
 
+#include <cxxabi.h>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 
 namespace sky {
@@ -35,8 +35,8 @@ void ClassRegistry::add(const ClassInfo& info) {
     auto [it, inserted] = classes_.emplace(info.name, &info);
     if (inserted || it->second == &info) return;
     const ClassInfo& first = *it->second;
-    throw DuplicateClassError("two component classes are named '" + info.name + "': " + first.cppName +
-                              " (" + first.source + ") and " + info.cppName + " (" + info.source + ")");
+    throw DuplicateClassError("two component classes are named '" + info.name + "': " + first.cppName + " (" +
+                              first.source + ") and " + info.cppName + " (" + info.source + ")");
 }
 
 std::vector<const ClassInfo*> ClassRegistry::all() const {

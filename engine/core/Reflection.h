@@ -7,13 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -47,6 +47,8 @@ struct FieldInfo {
     // Reads a JSON value into the field; false with `err` set when the value does not fit.
     std::function<bool(Component&, const Json&, ReadContext&, std::string& err)> read;
     std::function<Json(const Component&)> write;
+    // A reference the component reads at start: the scene checker reports it left null.
+    bool required = false;
 };
 
 struct OpInfo {
@@ -376,6 +378,12 @@ class ClassBuilder {
         return *this;
     }
 
+    // Marks the field described last as a reference the component cannot start without.
+    ClassBuilder& required() {
+        if (!info_.fields.empty()) info_.fields.back().required = true;
+        return *this;
+    }
+
     // A value that can be read (get, dump) but is not set from scene files: statics, state.
     ClassBuilder& readOnly(std::string name, std::function<Json(const C&)> get) {
         FieldInfo f;
@@ -384,6 +392,27 @@ class ClassBuilder {
         f.write = [get](const Component& c) { return get(static_cast<const C&>(c)); };
         info_.fields.push_back(std::move(f));
         return *this;
+    }
+
+    // A reference that is state, not scene data: shown as the object's path (or null) and
+    // usable as a driver designator.
+    ClassBuilder& readOnlyObject(std::string name, std::function<Object*(const C&)> get) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = "read-only";
+        f.object = [get](const Component& c) { return get(static_cast<const C&>(c)); };
+        f.write = [get](const Component& c) {
+            Object* o = get(static_cast<const C&>(c));
+            return o ? Json(o->path()) : Json();
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The class's static `instance`, for the few services the game reaches by name.
+    template <class R>
+    ClassBuilder& instance(const R& ref) {
+        return readOnlyObject("instance", [&ref](const C&) { return objectOf(ref); });
     }
 
     template <class R, class B, class... A>

@@ -67,12 +67,12 @@ void Platform::vibrate() {
     log::info("Vibrate");
 }
 
-std::filesystem::path Platform::defaultDataDir() {
+std::filesystem::path Platform::defaultDataDir(const std::string& folderName) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "skyshift";
+        return std::filesystem::path(xdg) / folderName;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "skyshift";
-    return std::filesystem::current_path() / "skyshift-data";
+        return std::filesystem::path(home) / ".local" / "share" / folderName;
+    return std::filesystem::current_path() / (folderName + "-data");
 }
 
 }  // namespace sky

@@ -17,7 +17,7 @@ class Platform {
     struct Config {
         PlatformKind kind = PlatformKind::Android;  // the desktop player emulates a phone
         std::filesystem::path dataDir;
-        std::string storeId = "com.skyshift.stunts";
+        std::string storeId;  // the game's own id in the app stores
         bool headless = true;
     };
     explicit Platform(Config config);
@@ -49,8 +49,8 @@ class Platform {
     const std::string& storeId() const { return config_.storeId; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
 
-    // $XDG_DATA_HOME/skyshift, or ~/.local/share/skyshift.
-    static std::filesystem::path defaultDataDir();
+    // $XDG_DATA_HOME/FOLDER, or ~/.local/share/FOLDER (the folder name is the game's).
+    static std::filesystem::path defaultDataDir(const std::string& folderName);
 
   private:
     Config config_;

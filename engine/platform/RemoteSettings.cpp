@@ -1,5 +1,7 @@
 #include "engine/platform/RemoteSettings.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,22 +17,7 @@
 #include "engine/platform/SafeJson.h"
 
 namespace sky {
-namespace {
-
 namespace fs = std::filesystem;
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 RemoteSettings::RemoteSettings(fs::path dataDir)
     : dataDir_(std::move(dataDir)), cacheFile_(dataDir_ / "remote-settings.json") {
@@ -105,34 +92,8 @@ bool RemoteSettings::writeCache(const Values& values) {
     for (const auto& [name, value] : values) doc[name] = value;
     const std::string text = doc.dump(2) + "\n";
 
-    // Written beside the cache and renamed over it, so a crash leaves the old file or the
-    // new one, never half of either. The name is this process's own: a second copy of the
-    // game writing at the same moment must not write into the same temp file.
-    static std::atomic<unsigned> counter{0};
-    const fs::path temp = fs::path(cacheFile_.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(counter++));
-    std::error_code ec;
-    fs::create_directories(dataDir_, ec);
     std::string why;
-    int fd = ec ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (ec) {
-        why = ec.message();
-    } else if (fd < 0) {
-        why = std::strerror(errno);
-    } else {
-        bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-        if (!ok) why = std::strerror(errno);
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            why = std::strerror(errno);
-        }
-        if (ok) {
-            fs::rename(temp, cacheFile_, ec);
-            if (!ec) return true;
-            why = ec.message();
-        }
-        fs::remove(temp, ec);
-    }
+    if (writeFileAtomically(cacheFile_, text, &why)) return true;
     log::error("remote settings: could not update the cache " + cacheFile_.string() + " (" + why +
                "); the fetched values apply to this run only");
     return false;

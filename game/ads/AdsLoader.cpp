@@ -1,6 +1,7 @@
 #include "game/ads/AdsLoader.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Caught.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/platform/RemoteSettings.h"
@@ -44,11 +45,7 @@ bool adsOn(Engine& e) {
 }  // namespace
 
 SKY_DESCRIBE(AdsLoader) {
-    c.readOnly("instance",
-               [](const AdsLoader&) {
-                   auto* l = AdsLoader::instance.get();
-                   return l ? Json(l->object().path()) : Json();
-               })
+    c.instance(AdsLoader::instance)
         .field("admobObj", &AdsLoader::admobObj)
         .field("applovinController", &AdsLoader::applovinController)
         .field("videoAdsObj", &AdsLoader::videoAdsObj)
@@ -142,13 +139,9 @@ void AdsLoader::ShowVideoAds_RewardedVideo() {
 
 void AdsLoader::ShowApplovinBannerAd() {
     if (!onPhone()) return;
-    try {
+    catchAndLog("ShowApplovinBannerAd", [&] {
         kit::AdSandbox::require(object()).appLovin().showBanner(kBannerCentre, kBannerBottom);
-    } catch (const std::exception& e) {
-        log::info(std::string("ShowApplovinBannerAd: ") + e.what());
-    } catch (...) {
-        log::info("ShowApplovinBannerAd: unknown exception");
-    }
+    });
 }
 
 // ---- banners
@@ -187,7 +180,7 @@ void AdsLoader::DestroyBanners() {
 // ---- placements
 
 void AdsLoader::runPlacement(const char* name, int32_t& counter, const Rotation& steps) {
-    try {
+    catchAndLog(name, [&] {
         if (!adsOn(engine())) return;
         int32_t c = counter;
         if (c >= 0 && c <= 2) {
@@ -197,11 +190,7 @@ void AdsLoader::runPlacement(const char* name, int32_t& counter, const Rotation&
             (this->*steps[3])();
             counter = 0;
         }
-    } catch (const std::exception& e) {
-        log::info(std::string(name) + ": " + e.what());
-    } catch (...) {
-        log::info(std::string(name) + ": unknown exception");
-    }
+    });
 }
 
 void AdsLoader::MainMenu_Ads() {
@@ -227,13 +216,9 @@ void AdsLoader::GameOver_RestartAds() {
 }
 
 void AdsLoader::FreeCash() {
-    try {
+    catchAndLog("FreeCash", [&] {
         if (!adsOn(engine())) return;
         engine().prefs().write(keys::FreeCash, 1);
         ShowAdmob_Rewarded();
-    } catch (const std::exception& e) {
-        log::info(std::string("FreeCash: ") + e.what());
-    } catch (...) {
-        log::info("FreeCash: unknown exception");
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/Caught.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/IronSourceRewardedAdapter.h"
 #include "game/ads/OnRewardedComplete.h"
@@ -67,7 +68,7 @@ void AppLovinAdapter::Log(std::string text) {
 }
 
 void AppLovinAdapter::ShowInterstitial() {
-    try {
+    catchAndLog("AppLovin ShowInterstitial failed", [&] {
         Log("Showing interstitial ad");
         auto& applovin = client();
         if (applovin.hasPreloadedInterstitial()) {
@@ -76,13 +77,11 @@ void AppLovinAdapter::ShowInterstitial() {
             applovin.preloadInterstitial();
             videoAdsObj->ShowAd("video");
         }
-    } catch (const std::exception& e) {
-        Log(std::string("AppLovin ShowInterstitial failed: ") + e.what());
-    }
+    });
 }
 
 void AppLovinAdapter::ShowRewardedInterstitial() {
-    try {
+    catchAndLog("AppLovin ShowRewardedInterstitial failed", [&] {
         auto& applovin = client();
         if (applovin.isRewardedReady()) {
             applovin.showRewarded();
@@ -90,22 +89,16 @@ void AppLovinAdapter::ShowRewardedInterstitial() {
             applovin.loadRewarded();
             ISRewardedObj->ShowRewardedVideo();
         }
-    } catch (const std::exception& e) {
-        Log(std::string("AppLovin ShowRewardedInterstitial failed: ") + e.what());
-    }
+    });
 }
 
 void AppLovinAdapter::ShowBanner() {
-    try {
-        client().showBanner(kCentre, kBottom);
-    } catch (const std::exception& e) {
-        Log(std::string("AppLovin ShowBanner failed: ") + e.what());
-    }
+    catchAndLog("AppLovin ShowBanner failed", [&] { client().showBanner(kCentre, kBottom); });
 }
 
 void AppLovinAdapter::onAppLovinEventReceived(std::string text) {
     // The message comes from outside: whatever is in it, nothing escapes this handler.
-    try {
+    catchAndLog("AppLovin event failed", [&] {
         Log(text);
         if (!engine().platform().networkReachable() || text.find(kRewardMarker) == std::string::npos) return;
         auto fields = splitFields(text);
@@ -123,9 +116,5 @@ void AppLovinAdapter::onAppLovinEventReceived(std::string text) {
         Log("Rewarded " + kit::amountText(*amount) + " " + currency);
         OnRewardedComplete::instance->GiveReward();
         client().loadRewarded();
-    } catch (const std::exception& e) {
-        Log(std::string("AppLovin event failed: ") + e.what());
-    } catch (...) {
-        Log("AppLovin event failed");
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "game/ads/IronSourceInterstitialAdapter.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Caught.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/AppLovinAdapter.h"
 #include "kit/ads/AdSandbox.h"
@@ -46,7 +47,7 @@ void IronSourceInterstitialAdapter::onEnable() {
 }
 
 void IronSourceInterstitialAdapter::ShowInterstitial() {
-    try {
+    catchAndLog("IronSource: ShowInterstitial failed", [&] {
         log::info("IronSource: ShowInterstitial");
         auto& ironSource = client();
         if (ironSource.isInterstitialReady()) {
@@ -56,7 +57,5 @@ void IronSourceInterstitialAdapter::ShowInterstitial() {
             applovinController->ShowInterstitial();
             log::info("IronSource: interstitial not ready");
         }
-    } catch (const std::exception& e) {
-        log::info(std::string("IronSource: ShowInterstitial failed: ") + e.what());
-    }
+    });
 }

@@ -1,6 +1,7 @@
 #include "game/ads/IronSourceRewardedAdapter.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Caught.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/OnRewardedComplete.h"
 #include "kit/Toast.h"
@@ -40,7 +41,7 @@ void IronSourceRewardedAdapter::onEnable() {
 }
 
 void IronSourceRewardedAdapter::ShowRewardedVideo() {
-    try {
+    catchAndLog("IronSource: ShowRewardedVideo failed", [&] {
         log::info("IronSource: ShowRewardedVideo");
         auto& ironSource = client();
         if (ironSource.isRewardedVideoAvailable()) {
@@ -49,7 +50,5 @@ void IronSourceRewardedAdapter::ShowRewardedVideo() {
             kit::Toast::show(engine(), "Sorry! No Video Available");
             log::info("IronSource: no rewarded video available");
         }
-    } catch (const std::exception& e) {
-        log::info(std::string("IronSource: ShowRewardedVideo failed: ") + e.what());
-    }
+    });
 }

@@ -12,10 +12,7 @@ using namespace sky;
 Ref<OnRewardedComplete> OnRewardedComplete::instance;
 
 SKY_DESCRIBE(OnRewardedComplete) {
-    c.readOnly("instance", [](const OnRewardedComplete&) {
-         auto* r = OnRewardedComplete::instance.get();
-         return r ? Json(r->object().path()) : Json();
-     }).op("GiveReward", &OnRewardedComplete::GiveReward);
+    c.instance(OnRewardedComplete::instance).op("GiveReward", &OnRewardedComplete::GiveReward);
 }
 
 void OnRewardedComplete::onCreate() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/core/Caught.h"
 #include "engine/core/Reflection.h"
 #include "game/ads/AppLovinAdapter.h"
 #include "game/ads/OnRewardedComplete.h"
@@ -52,7 +53,7 @@ Routine VideoAdsAdapter::waitUntilInitialised(double startedAt) {
 }
 
 void VideoAdsAdapter::ShowAd(std::string placement) {
-    try {
+    catchAndLog("VideoAdsAdapter: ShowAd failed", [&] {
         auto& videoAds = client();
         // Each show answers for itself: a result restores the flag its own show set, so a
         // plain video and a rewarded one on screen together cannot pay for each other.
@@ -69,9 +70,7 @@ void VideoAdsAdapter::ShowAd(std::string placement) {
             videoAds.show(placement, onResult);
         else if (!native)
             applovinController->ShowRewardedInterstitial();
-    } catch (const std::exception& e) {
-        log::error(std::string("VideoAdsAdapter: ShowAd failed: ") + e.what());
-    }
+    });
 }
 
 void VideoAdsAdapter::HandleShowResult(ShowResult result) {

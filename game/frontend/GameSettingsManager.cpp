@@ -13,11 +13,7 @@ using namespace sky;
 Ref<GameSettingsManager> GameSettingsManager::instance;
 
 SKY_DESCRIBE(GameSettingsManager) {
-    c.readOnly("instance",
-               [](const GameSettingsManager&) {
-                   auto* m = GameSettingsManager::instance.get();
-                   return m ? Json(m->object().path()) : Json();
-               })
+    c.instance(GameSettingsManager::instance)
         .field("btnClick", &GameSettingsManager::btnClick)
         .field("controlsGlow", &GameSettingsManager::controlsGlow)
         .field("musicglow", &GameSettingsManager::musicglow)
@@ -126,14 +122,10 @@ void GameSettingsManager::CheckSettings() {
         log::info("BG Sound OFF");
     }
 
-    int music = engine().prefs().read(keys::Music);
-    if (music == settings::On || music == settings::Off) {
-        showOnly(musicglow, music);
-        musicAudioSource->object().setActive(music == settings::On);
-        log::info(music == settings::On ? "BG Music oN" : "BG MUSIC oFF");
-    } else {
-        stored_.read(engine(), keys::Music, settings::On, settings::Off);
-    }
+    int music = stored_.read(engine(), keys::Music, settings::On, settings::Off);
+    showOnly(musicglow, music);
+    musicAudioSource->object().setActive(music == settings::On);
+    log::info(music == settings::On ? "BG Music oN" : "BG MUSIC oFF");
 
     int gfx = stored_.read(engine(), keys::Graphics, kLow, kHigh);
     gfxText->text = levelName(gfx);

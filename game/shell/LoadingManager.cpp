@@ -14,11 +14,7 @@ SKY_DESCRIBE(LoadingManager) {
     c.field("loadingImages", &LoadingManager::loadingImages)
         .field("loadingBar", &LoadingManager::loadingBar)
         .field("loadingText", &LoadingManager::loadingText)
-        .readOnly("instance",
-                  [](const LoadingManager&) {
-                      auto* l = LoadingManager::instance.get();
-                      return l ? Json(l->object().path()) : Json();
-                  })
+        .instance(LoadingManager::instance)
         .op("LoadLevel", &LoadingManager::LoadLevel)
         .op("LoadAsynchronously", &LoadingManager::LoadAsynchronously)
         .op("StartLoading", &LoadingManager::StartLoading);

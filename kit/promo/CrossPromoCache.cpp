@@ -1,5 +1,7 @@
 #include "kit/promo/CrossPromoCache.h"
+
 #include <sys/stat.h>
+#include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,17 +20,6 @@ namespace fs = std::filesystem;
 
 void setWhy(std::string* why, std::string text) {
     if (why) *why = std::move(text);
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Reads a cache file of ours: a regular file, not a link or a pipe someone put there
@@ -181,29 +172,7 @@ SpriteRef CrossPromoCache::spriteFrom(int index, DecodedImage image) const {
 
 bool CrossPromoCache::writeFileAtomic(const fs::path& path, std::span<const uint8_t> bytes,
                                       std::string* why) {
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return setWhy(why, ec.message()), false;
-    // Unique per process and call, so two writers never share a temp file.
-    const fs::path temp = fs::path(path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(counter.fetch_add(1)));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return setWhy(why, std::strerror(errno)), false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    std::string error = ok ? std::string() : std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (ok) {
-        fs::rename(temp, path, ec);
-        if (!ec) return true;
-        error = ec.message();
-    }
-    fs::remove(temp, ec);
-    setWhy(why, error);
-    return false;
+    return writeFileAtomically(path, bytes, why);
 }
 
 }  // namespace sky::kit

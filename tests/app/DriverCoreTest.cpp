@@ -68,18 +68,16 @@ TEST_F(DriverCore, DesignatorsNameTheObjectsJourneysMean) {
         const char* designator;
         const char* path;
     } cases[] = {
-        {"Holder.items[0]", "Root/A"},
-        {"Holder.items[1]/0", "Root/B/B0"},
-        {"Holder.items[1]/1", "Root/B/B1"},
-        {"path:Root/1/0", "Root/B/B0"},
-        {"path:Root/B/B1", "Root/B/B1"},
-        {"comp:Holder", "Root"},
+        {"Holder.items[0]", "Root/A"},      {"Holder.items[1]/0", "Root/B/B0"},
+        {"Holder.items[1]/1", "Root/B/B1"}, {"path:Root/1/0", "Root/B/B0"},
+        {"path:Root/B/B1", "Root/B/B1"},    {"comp:Holder", "Root"},
     };
     for (auto& c : cases) {
         Result r = play(std::string("dump ") + c.designator + "\n");
         EXPECT_EQ(r.status, 0) << c.designator << "\n" << r.out;
         EXPECT_NE(r.out.find(std::string("\"path\":\"") + c.path + "\""), std::string::npos)
-            << c.designator << "\n" << r.out;
+            << c.designator << "\n"
+            << r.out;
     }
     // A reference set while the game runs is followed at once.
     holder->target = &*scene().findPath("Root/B/B1");
@@ -144,7 +142,8 @@ TEST_F(DriverCore, DumpShowsEveryComponentsFields) {
     Result r = play(
         "expect-dump path:Root fields.Holder.label held\n"
         "expect-dump path:Root label held\n"
-        R"(expect-dump path:Root fields.Holder.items "[\"Root/A\",\"Root/B\"]")" "\n"
+        R"(expect-dump path:Root fields.Holder.items "[\"Root/A\",\"Root/B\"]")"
+        "\n"
         "expect-dump path:Root components.Holder true\n");
     EXPECT_EQ(r.status, 0) << r.out;
 }
@@ -190,7 +189,8 @@ TEST_F(DriverCore, SettleWaitsInWallTimeForADownloadAndGivesUpAtItsLimit) {
     auto started = std::chrono::steady_clock::now();
     r = play("settle 0.3\n");
     EXPECT_EQ(r.status, 3) << r.out;
-    EXPECT_NE(r.out.find("settle: background work still in flight after 0.3 s of wall time"), std::string::npos)
+    EXPECT_NE(r.out.find("settle: background work still in flight after 0.3 s of wall time"),
+              std::string::npos)
         << r.out;
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     EXPECT_FALSE(stuck->done());
@@ -212,7 +212,8 @@ TEST_F(DriverCore, SetprefSaysSoWhenTheValueDidNotReachTheDisk) {
     std::ostringstream out;
     app::Driver d(1.0 / 60.0, out);
     d.attach(broken);
-    std::istringstream in("setpref Coins 5\nexpect-log \"warning: setpref Coins 5: not saved to disk\"\npref Coins\n");
+    std::istringstream in(
+        "setpref Coins 5\nexpect-log \"warning: setpref Coins 5: not saved to disk\"\npref Coins\n");
     EXPECT_EQ(d.run(in), 0) << out.str();
     EXPECT_NE(out.str().find("pref Coins 5"), std::string::npos) << out.str();
 }
@@ -227,7 +228,8 @@ TEST(DriverHelp, ListsEveryCommandWithItsUsageAndTheReadmeDocumentsEach) {
         EXPECT_NE(help.find("  " + c->usage), std::string::npos) << c->name;
         EXPECT_FALSE(c->about.empty()) << c->name << " has no line for help";
         // The README's table names each command in backticks at the start of a cell.
-        EXPECT_NE(readme.str().find("`" + c->name), std::string::npos) << c->name << " is missing from README.md";
+        EXPECT_NE(readme.str().find("`" + c->name), std::string::npos)
+            << c->name << " is missing from README.md";
     }
 }
 

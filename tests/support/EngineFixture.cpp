@@ -49,6 +49,7 @@ void EngineFixture::start(EngineOptions options) {
     sky::EngineConfig cfg;
     cfg.assetDir = options.assetDir.empty() ? gameAssets() : options.assetDir;
     cfg.dataDir = data_.path();
+    cfg.storeId = "com.skyshift.stunts";  // the game's id, as assets/config/game.json gives it
     cfg.platform = options.platform;
     cfg.overrides = options.overrides;
     engine_ = std::make_unique<sky::Engine>(cfg);

@@ -53,7 +53,8 @@ TEST(ClassRegistry, ASecondClassOfOneNameIsRefusedNamingBoth) {
              sky::registerEngineClasses(r);
              r.add<probe_b::Button>();
          },
-         {"'Button'", "sky::Button (engine/ui/Button.cpp)", "probe_b::Button (tests/engine/core/ClassRegistryTest.cpp)"}},
+         {"'Button'", "sky::Button (engine/ui/Button.cpp)",
+          "probe_b::Button (tests/engine/core/ClassRegistryTest.cpp)"}},
     };
     for (const auto& c : cases) {
         sky::ClassRegistry r;
@@ -61,7 +62,8 @@ TEST(ClassRegistry, ASecondClassOfOneNameIsRefusedNamingBoth) {
             c.fill(r);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const sky::DuplicateClassError& e) {
-            for (auto& part : c.named) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << c.name << ": " << e.what();
+            for (auto& part : c.named)
+                EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << c.name << ": " << e.what();
         }
     }
 }
