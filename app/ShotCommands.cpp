@@ -5,7 +5,9 @@
 //   tap D       taps the centre of the object's rectangle on screen, as a finger would:
 //               whatever is on top there takes the tap (also headless, at 1280x720)
 //   tap X Y     taps the window at pixel X, Y (origin top-left)
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +38,30 @@ bool number(const std::string& s, float& out) {
     char* end = nullptr;
     out = std::strtof(s.c_str(), &end);
     return !s.empty() && *end == 0;
+}
+
+// drawstats N: plays N frames and prints the window's average world and UI pass times and
+// the whole frame rate (benchmarks).
+void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
+    if (a.size() != 1) d.fail("usage: drawstats N");
+    GameWindow* w = GameWindow::current();
+    if (!w) d.fail("drawstats needs the window: run without --headless, on a display");
+    int n = std::atoi(a[0].c_str());
+    if (n <= 0 || n > 100000) d.fail("drawstats: N must be from 1 to 100000");
+    w->setMeasuring(true);
+    double world = 0, ui = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        d.step(1);
+        world += w->worldSeconds();
+        ui += w->uiSeconds();
+    }
+    double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    w->setMeasuring(false);
+    char line[200];
+    std::snprintf(line, sizeof line, "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f", n,
+                  w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n);
+    d.print(line);
 }
 
 void rectCommand(Driver& d, const std::vector<std::string>& a) {
@@ -86,6 +112,7 @@ void tapCommand(Driver& d, const std::vector<std::string>& a) {
     registerDriverCommand("shot", "shot NAME", shotCommand);
     registerDriverCommand("tap", "tap D | tap X Y", tapCommand);
     registerDriverCommand("rect", "rect D", rectCommand);
+    registerDriverCommand("drawstats", "drawstats N", drawstatsCommand);
     return true;
 }();
 

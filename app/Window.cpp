@@ -151,12 +151,14 @@ void GameWindow::beforeFrame(Engine& engine) {
 void GameWindow::draw(Engine& engine, bool ui) {
     auto t0 = std::chrono::steady_clock::now();
     world_->drawWorld(engine, w_, h_);
+    if (measuring_) glFinish();
     auto t1 = std::chrono::steady_clock::now();
     if (ui) {
         ui_->begin(w_, h_);
         ui_->drawCanvases(engine);
         ui_->end();
     }
+    if (measuring_) glFinish();
     auto t2 = std::chrono::steady_clock::now();
     worldSeconds_ = std::chrono::duration<double>(t1 - t0).count();
     uiSeconds_ = std::chrono::duration<double>(t2 - t1).count();

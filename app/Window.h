@@ -50,6 +50,8 @@ class GameWindow : public FramePresenter {
     bool hasSound() const { return audio_ != nullptr; }
 
     // Time spent in the last frame's world and UI passes (seconds), for the benchmark.
+    // Measuring waits for the GPU after each pass, which slows the frame a little.
+    void setMeasuring(bool on) { measuring_ = on; }
     double worldSeconds() const { return worldSeconds_; }
     double uiSeconds() const { return uiSeconds_; }
 
@@ -72,6 +74,7 @@ class GameWindow : public FramePresenter {
     bool closed_ = false;
     bool fullscreen_ = false;
     double worldSeconds_ = 0, uiSeconds_ = 0;
+    bool measuring_ = false;
 };
 
 }  // namespace sky::app

@@ -6,6 +6,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
+# The window's tests draw with Mesa's software renderer on a display of our own, started
+# here and stopped by its PID (never by name: other displays on this machine are not ours).
+if command -v Xvfb >/dev/null; then
+    for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    export DISPLAY=":$n" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+else
+    echo "test.sh: no Xvfb, the window's tests are skipped"
+fi
+
 run_suite() {
     local build=$1
     "$build/skyshift" --check-scenes

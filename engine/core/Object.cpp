@@ -126,6 +126,7 @@ Object& Object::createChild(std::string name) {
 
 Component& Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->engine_ = engine_;
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (scene_ && scene_->live()) scene_->engine().componentAttached(ref);

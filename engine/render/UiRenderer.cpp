@@ -257,16 +257,30 @@ const UiRenderer::Tex* UiRenderer::textTexture(const std::string& s, int px, int
 }
 
 void UiRenderer::text(const std::string& s, const ScreenRect& r, float size, const Color& c, Align align) {
-    int wrap = r.w > 8 ? int(r.w) : 0;
-    const Tex* t = textTexture(s, int(std::lround(size)), wrap);
+    int px = int(std::lround(size));
+    // One line if it fits; else wrapped to the width, unless wrapping overflows the rect
+    // worse than one shrunk line would.
+    const Tex* t = textTexture(s, px, 0);
     if (!t) return;
-    float w = float(t->w), h = float(t->h);
-    // Too wide or tall for its rect: shrink to fit rather than spill over.
-    float k = 1;
-    if (r.w > 0 && w > r.w) k = std::min(k, r.w / w);
-    if (r.h > 0 && h > r.h * 1.3f) k = std::min(k, r.h * 1.3f / h);
-    w *= k;
-    h *= k;
+    auto fit = [&](const Tex* x) {
+        float k = 1;
+        if (r.w > 0 && x->w > r.w) k = std::min(k, r.w / x->w);
+        if (r.h > 0 && x->h > r.h * 1.3f) k = std::min(k, r.h * 1.3f / x->h);
+        return k;
+    };
+    float k = fit(t);
+    if (k < 1 && r.w > 8 && (s.find(' ') != std::string::npos || s.find('\n') != std::string::npos)) {
+        if (const Tex* wrapped = textTexture(s, px, int(r.w)); wrapped && fit(wrapped) > k) {
+            t = wrapped;
+            k = fit(wrapped);
+        }
+    } else if (s.find('\n') != std::string::npos && r.w > 8) {
+        if (const Tex* wrapped = textTexture(s, px, int(r.w))) {
+            t = wrapped;
+            k = fit(wrapped);
+        }
+    }
+    float w = t->w * k, h = t->h * k;
     float x = align == Align::Left ? r.x : r.x + (r.w - w) / 2;
     float y = r.y + (r.h - h) / 2;
     quad({std::round(x), std::round(y), w, h}, c, t->id);

@@ -89,6 +89,10 @@ void AdSandbox::deliver(const char* what, const std::function<void()>& fn) {
 }
 
 void AdSandbox::onUpdate() {
+    deliverDue();
+}
+
+void AdSandbox::deliverDue() {
     double now = engine().clock().unscaledTime();
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
@@ -121,8 +125,10 @@ AdOverlay& AdSandbox::present(AdNetwork network, AdKind kind, std::function<void
     o.add<Image>().color = {0.05f, 0.05f, 0.08f, 0.96f};
 
     Object& title = o.createChild("Title");
-    title.add<RectTransform>();
-    title.add<Text>().text = std::string(networkName(network)) + " test " + kindName(kind);
+    title.add<RectTransform>().sizeDelta = {1400, 160};
+    auto& titleText = title.add<Text>();
+    titleText.text = std::string(networkName(network)) + " test " + kindName(kind);
+    titleText.fontSize = 64;
 
     auto& overlay = o.add<AdOverlay>();
     overlay.network = networkName(network);
@@ -135,21 +141,30 @@ AdOverlay& AdSandbox::present(AdNetwork network, AdKind kind, std::function<void
                                : overlay.outcome == AdOutcome::Skipped ? full / 2
                                                                        : std::min(0.2, full));
         Object& count = o.createChild("Countdown");
-        count.add<RectTransform>();
-        count.add<Text>();
+        auto& countRt = count.add<RectTransform>();
+        countRt.sizeDelta = {800, 100};
+        countRt.setAnchoredPosition({0, -160});
+        count.add<Text>().fontSize = 44;
     }
     // The clients behind onEnd belong to this sandbox: an ad outliving it ends quietly.
     Handle<AdSandbox> self(this);
+    // A network reports an ad opened before it reports it closed: an ad closed before the
+    // sandbox's next pass still has its opened events waiting, and they go first.
     overlay.onEnd = [self, fn = std::move(onEnd)](AdOutcome how) {
+        if (auto* sandbox = self.get()) sandbox->deliverDue();
         if (self.get() && fn) fn(how);
     };
 
     Object& close = o.createChild("Close");
     auto& crt = close.add<RectTransform>();
-    crt.anchorMin = crt.anchorMax = {1, 1};
-    crt.sizeDelta = {64, 64};
-    close.add<Image>();
-    close.add<Text>().text = "X";
+    // Inside the top-right corner, where a player looks for it.
+    crt.anchorMin = crt.anchorMax = crt.pivot = {1, 1};
+    crt.sizeDelta = {110, 110};
+    crt.setAnchoredPosition({-30, -30});
+    close.add<Image>().color = {0.25f, 0.25f, 0.3f, 1};
+    auto& x = close.add<Text>();
+    x.text = "X";
+    x.fontSize = 56;
     Handle<AdOverlay> h(&overlay);
     close.add<Button>().setListener([h] {
         if (auto* ov = h.get()) ov->Close();
