@@ -13,7 +13,8 @@ namespace sky::app {
 
 namespace {
 
-constexpr float kRunUp = 30;  // m of straight approach before a ramp
+constexpr float kRunUp = 30;          // m of straight approach before a ramp
+constexpr float kBaseClearance = 45;  // m kept from a base the bike is not riding to
 
 myLookAt* arrowOn(Object& o) {
     if (auto* look = o.get<myLookAt>()) return look;
@@ -69,6 +70,24 @@ Object* activeNamed(Engine& engine, const char* name) {
     return found;
 }
 
+// The goal, or a point beside `centre` when the straight way passes within `clearance`.
+Vec3 roundObstacle(const Vec3& from, const Vec3& goal, const Vec3& centre, float clearance) {
+    Vec3 way{goal.x - from.x, 0, goal.z - from.z};
+    float length = way.length();
+    if (length < 1) return goal;
+    Vec3 dir = way / length;
+    Vec3 rel{centre.x - from.x, 0, centre.z - from.z};
+    float along = Vec3::dot(rel, dir);
+    if (along < 0 || along > length) return goal;
+    Vec3 right{dir.z, 0, -dir.x};
+    float side = Vec3::dot(rel, right);
+    if (std::fabs(side) >= clearance) return goal;
+    // Pass on the side the centre is not on.
+    Vec3 detour = centre - right * ((side >= 0 ? 1.0f : -1.0f) * clearance * 1.4f);
+    detour.y = goal.y;
+    return detour;
+}
+
 }  // namespace
 
 Vec3 rampApproach(const Pose& ramp, const Vec3& bike) {
@@ -101,7 +120,11 @@ std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, const ki
         bool heli = engine.prefs().read(keys::PartAttached) == 2;
         if (Object* base = activeNamed(engine, heli ? "HelicopterBase" : "AirplaneBase")) {
             Object* spot = base->find("BikeSpawn");
-            return point((spot ? spot : base)->transform().position());
+            Vec3 goal = (spot ? spot : base)->transform().position();
+            // Riding onto the other base would start its take-off: go round it.
+            if (Object* other = activeNamed(engine, heli ? "AirplaneBase" : "HelicopterBase"))
+                goal = roundObstacle(s.position, goal, other->transform().position(), kBaseClearance);
+            return point(goal);
         }
         return std::nullopt;
     }

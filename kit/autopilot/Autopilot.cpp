@@ -37,7 +37,7 @@ std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, const Ve
     return std::nullopt;
 }
 
-VehicleControls Autopilot::steer(Engine& engine, const VehicleState& s, float) {
+VehicleControls Autopilot::steer(Engine& engine, const VehicleState& s, float dt) {
     auto target = currentTarget(engine, s);
     if (!target) {
         // Nowhere to go: hold still on the ground, fly on level in the air.
@@ -59,8 +59,24 @@ VehicleControls Autopilot::steer(Engine& engine, const VehicleState& s, float) {
         }
     }
     switch (s.kind) {
-        case VehicleKind::Bike:
-            return steerBike(s, *target);
+        case VehicleKind::Bike: {
+            VehicleControls c = steerBike(s, *target);
+            // Held against a wall or a tree: back off turning away, then try again.
+            float speed = Vec3{s.velocity.x, 0, s.velocity.z}.length();
+            if (backingSeconds > 0) {
+                backingSeconds -= dt;
+                VehicleControls back;
+                back.brake = 1;
+                back.steer = c.steer >= 0 ? -1.0f : 1.0f;
+                return back;
+            }
+            stuckSeconds = (c.throttle > 0 && speed < 1) ? stuckSeconds + dt : 0;
+            if (stuckSeconds > 1.5f) {
+                stuckSeconds = 0;
+                backingSeconds = 2;
+            }
+            return c;
+        }
         case VehicleKind::Aircraft:
             return steerAircraft(s, *target);
         case VehicleKind::Helicopter:

@@ -40,6 +40,8 @@ class Autopilot {
     // `drive D`: ride to this object and stop; cleared when reached.
     Handle<Object> destination;
     bool arrived = false;
+    // Backing away from something the bike ran into: seconds stuck, seconds still to back.
+    float stuckSeconds = 0, backingSeconds = 0;
 
     std::optional<AutopilotTarget> currentTarget(Engine& engine, const VehicleState& s);
     VehicleControls steer(Engine& engine, const VehicleState& s, float dt);
