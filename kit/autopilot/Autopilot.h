@@ -29,6 +29,7 @@ struct VehicleState {
     VehicleKind kind = VehicleKind::Bike;
     Vec3 position, velocity, forward{0, 0, 1}, up{0, 1, 0};
     float minSpeed = 0, cruiseSpeed = 0, turnRate = 1;  // aircraft: rad/s at full pitch
+    const Object* self = nullptr;                       // the vehicle (to look ahead past it)
 };
 
 using TargetProvider = std::function<std::optional<AutopilotTarget>(Engine&, const VehicleState&)>;

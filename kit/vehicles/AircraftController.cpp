@@ -51,6 +51,7 @@ void AircraftController::onFixedUpdate() {
     float dt = engine().clock().deltaTime();
     VehicleState s;
     s.kind = VehicleKind::Aircraft;
+    s.self = &object();
     s.position = object().transform().position();
     s.velocity = b->velocity;
     s.forward = object().transform().forward();

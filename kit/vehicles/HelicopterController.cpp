@@ -45,6 +45,7 @@ void HelicopterController::onFixedUpdate() {
     float dt = engine().clock().deltaTime();
     VehicleState s;
     s.kind = VehicleKind::Helicopter;
+    s.self = &object();
     s.position = object().transform().position();
     s.velocity = b->velocity;
     s.forward = object().transform().forward();

@@ -60,6 +60,7 @@ void MotorbikeController::onFixedUpdate() {
     if (!b || b->isKinematic) return;
     VehicleState s;
     s.kind = VehicleKind::Bike;
+    s.self = &object();
     s.position = object().transform().position();
     s.velocity = b->velocity;
     s.forward = object().transform().forward();
