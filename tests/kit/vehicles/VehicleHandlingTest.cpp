@@ -105,8 +105,9 @@ TEST_F(BikeTest, SetUprightWhereItLiesAfterAMomentOnItsSide) {
         EXPECT_LT(flatDistance(o.transform().position(), lyingAt), 1.0f) << "where it lay";
         float yaw = std::atan2(o.transform().forward().x, o.transform().forward().z) / 0.0174533f;
         float lyingYaw = std::atan2(c.lying.rotate({0, 0, 1}).x, c.lying.rotate({0, 0, 1}).z) / 0.0174533f;
-        if (std::fabs(c.lying.rotate({0, 0, 1}).y) < 0.9f)
+        if (std::fabs(c.lying.rotate({0, 0, 1}).y) < 0.9f) {
             EXPECT_NEAR(yaw, lyingYaw, 5) << "facing the same way";
+        }
         EXPECT_NEAR(o.transform().position().y, 0, 0.2f) << "on its wheels, not in the ground";
         hold("throttle", 1);
         stepSeconds(2);
