@@ -30,9 +30,8 @@ SKY_DESCRIBE(HelicopterTakeOff) {
 void HelicopterTakeOff::onEnable() {
     activeCar = nullptr;
     started_ = false;
+    reportedPart_ = false;
     partAttachedWithVehicle = takeoff::partAttached(engine());
-    if (!takeoff::knownPart(partAttachedWithVehicle))
-        takeoff::reportUnknownPart(*this, partAttachedWithVehicle);
     object().require<BoxCollider>().setEnabled(true);
 }
 
@@ -41,6 +40,11 @@ void HelicopterTakeOff::onTriggerEnter(const Contact& contact) {
     // one parked, frozen and transformed. A collider without a body stands for itself.
     RigidBody* body = contact.otherCollider ? contact.otherCollider->attachedBody() : nullptr;
     activeCar = body ? &body->object() : contact.other;
+    if (!takeoff::knownPart(partAttachedWithVehicle) && !reportedPart_) {
+        // A damaged or edited store: said once per arming, when a rider first finds no take-off.
+        reportedPart_ = true;
+        takeoff::reportUnknownPart(*this, partAttachedWithVehicle);
+    }
     // Once the take-off is under way the button stays down: one press, one take-off.
     if (partAttachedWithVehicle != parts::Heli || started_) return;
     HelicopterPropellerButton->setActive(true);

@@ -31,4 +31,5 @@ class HelicopterTakeOff : public sky::Component {
     void startFade(bool fadeAway);
 
     bool started_ = false;
+    bool reportedPart_ = false;
 };

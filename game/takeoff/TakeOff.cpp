@@ -36,9 +36,8 @@ SKY_DESCRIBE(TakeOff) {
 void TakeOff::onEnable() {
     activeCar = nullptr;
     started_ = false;
+    reportedPart_ = false;
     partAttachedWithVehicle = takeoff::partAttached(engine());
-    if (!takeoff::knownPart(partAttachedWithVehicle))
-        takeoff::reportUnknownPart(*this, partAttachedWithVehicle);
     object().require<BoxCollider>().setEnabled(true);
 }
 
@@ -47,6 +46,11 @@ void TakeOff::onTriggerEnter(const Contact& contact) {
     if (other.tag() != tags::Player) return;
     log::info("TakeOff: entered by " + other.path());
     activeCar = &other;
+    if (!takeoff::knownPart(partAttachedWithVehicle) && !reportedPart_) {
+        // A damaged or edited store: said once per arming, when a rider first finds no take-off.
+        reportedPart_ = true;
+        takeoff::reportUnknownPart(*this, partAttachedWithVehicle);
+    }
     if (partAttachedWithVehicle != parts::Wings && partAttachedWithVehicle != parts::Propeller) return;
     if (started_) {
         // One take-off per arming: a second rider, or the same one again, joins the one under way.

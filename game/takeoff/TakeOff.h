@@ -34,4 +34,5 @@ class TakeOff : public sky::Component {
 
   private:
     bool started_ = false;
+    bool reportedPart_ = false;
 };
