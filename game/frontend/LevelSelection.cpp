@@ -63,13 +63,11 @@ void LevelSelection::refreshCash() {
 }
 
 void LevelSelection::onStart() {
-    auto& prefs = engine().prefs();
-    int sound = prefs.read(keys::Sound);
-    if (sound == settings::On) soundAudioSource->object().setActive(true);
-    if (sound == settings::Off) soundAudioSource->object().setActive(false);
-    int music = prefs.read(keys::Music);
-    if (music == settings::On) musicAudioSource->object().setActive(true);
-    if (music == settings::Off) musicAudioSource->object().setActive(false);
+    // A broken stored value shows as the nearest of on and off.
+    soundAudioSource->object().setActive(stored_.read(engine(), keys::Sound, settings::On, settings::Off) ==
+                                         settings::On);
+    musicAudioSource->object().setActive(stored_.read(engine(), keys::Music, settings::On, settings::Off) ==
+                                         settings::On);
     missionDescription->text.clear();
     noOfLevelsCompleted = stored_.read(engine(), keys::careerModeLevelsCompleted, 0, kCareerLevels);
     log::info("Career Mode Completed Levels --->>> " + std::to_string(noOfLevelsCompleted));

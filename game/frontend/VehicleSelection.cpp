@@ -99,24 +99,13 @@ void VehicleSelection::onEnable() {
     refreshCash();
     prefs.write(keys::perVehicle(keys::VehiclePrefix, 0), 1);
     prefs.write(keys::perVehicle(keys::WingsPrefix, 0), 1);
-    int sound = prefs.read(keys::Sound);
-    if (sound == settings::On) {
-        soundAudioSource->object().setActive(true);
-        log::info("BG Sound ON");
-    } else if (sound == settings::Off) {
-        soundAudioSource->object().setActive(false);
-        log::info("BG Sound OFF");
-    } else {
-        stored_.read(engine(), keys::Sound, settings::On, settings::Off);  // logs the bad value
-    }
-    int music = prefs.read(keys::Music);
-    if (music == settings::On) {
-        musicAudioSource->object().setActive(true);
-        log::info("BG Music oN");
-    } else if (music == settings::Off) {
-        musicAudioSource->object().setActive(false);
-        log::info("BG MUSIC oFF");
-    }
+    // A broken stored value shows as the nearest of on and off.
+    bool soundOn = stored_.read(engine(), keys::Sound, settings::On, settings::Off) == settings::On;
+    soundAudioSource->object().setActive(soundOn);
+    log::info(soundOn ? "BG Sound ON" : "BG Sound OFF");
+    bool musicOn = stored_.read(engine(), keys::Music, settings::On, settings::Off) == settings::On;
+    musicAudioSource->object().setActive(musicOn);
+    log::info(musicOn ? "BG Music oN" : "BG MUSIC oFF");
     statsHolderDataAssigning();
     assigningDefaultPart();
     wingsPartAssigning();
