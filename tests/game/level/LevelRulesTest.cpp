@@ -185,7 +185,9 @@ TEST_F(LevelRules, FreeLoopWrapsToTheFirstRing) {
             free.incrementTarget();
             EXPECT_EQ(free.TutorialCheckpointsCount, next);
             EXPECT_TRUE(rings[size_t(next)]->activeSelf());
-            if (n > 1) EXPECT_FALSE(rings[size_t(shown)]->activeSelf());
+            if (n > 1) {
+                EXPECT_FALSE(rings[size_t(shown)]->activeSelf());
+            }
             EXPECT_EQ(free.arrow->get<myLookAt>()->target.get(), rings[size_t(next)]);
         }
         EXPECT_EQ(engine().prefs().read("TotalEarning"), 70);  // rings pay nothing
@@ -243,9 +245,12 @@ TEST_F(LevelRules, CrashChargesThePenaltyOrFailsWhenCashRunsShort) {
         EXPECT_EQ(engine().prefs().read("TotalEarning"), c.cashAfter);
         EXPECT_EQ(gm_->levelFailPanel->activeSelf(), c.failed);
         EXPECT_EQ(d.deductionImage->activeSelf(), c.popup);
-        if (c.popup) EXPECT_EQ(d.deductionImage->child(0)->get<Text>()->text, "50$");
-        if (c.mode != 0)
+        if (c.popup) {
+            EXPECT_EQ(d.deductionImage->child(0)->get<Text>()->text, "50$");
+        }
+        if (c.mode != 0) {
             EXPECT_EQ(d.earningImage->child(0)->get<Text>()->text, "$ " + std::to_string(c.cashAfter));
+        }
         engine().clock().setTimeScale(1);
     }
 }
