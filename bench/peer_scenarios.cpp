@@ -266,11 +266,13 @@ void print(const Run& r) {
     double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
     double worst = sorted.empty() ? 0 : sorted.back();
     double nsPer = r.n > 0 ? wallUs * 1000.0 / (double(r.n) * double(r.frameUs.size())) : 0;
+    double nsMedian = r.n > 0 ? median * 1000.0 / double(r.n) : 0;  // less of what a shared machine adds
+    int slowest = int(std::max_element(r.frameUs.begin(), r.frameUs.end()) - r.frameUs.begin());
     std::printf(
         "RESULT %s %d %zu %.1f %.2f us_per_frame=%.1f setup_ms=%.1f median_frame_us=%.1f worst_frame_us=%.1f "
-        "%s check=%s\n",
+        "worst_frame=%d median_ns=%.2f %s check=%s\n",
         r.scenario.c_str(), r.n, r.frameUs.size(), wallUs / 1000.0, nsPer, wallUs / double(r.frameUs.size()),
-        r.setupMs, median, worst, r.checks.c_str(), r.ok ? "ok" : "FAILED");
+        r.setupMs, median, worst, slowest + 1, nsMedian, r.checks.c_str(), r.ok ? "ok" : "FAILED");
     std::fflush(stdout);
 }
 
