@@ -1,4 +1,6 @@
-// Cost of one engine frame as scenes grow: per-frame hooks, routines waiting, tweens.
+// Cost of one engine frame as scenes grow, in Google Benchmark's form: components with a
+// per-frame hook, routines waiting far in the future, tweens running. (The peer engine's
+// scenarios, with their checks, are bench/peer_scenarios.)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,17 +1,10 @@
-// Cost of one physics step (the bridge's sync, Bullet's step, pair comparison, events):
-//  - N static box triggers in a grid and one kinematic ball sweeping across them;
-//  - 100 dynamic boxes resting on a floor, kept awake (their velocity is written every step).
-//
-// Measured on the development machine (per step, CPU time):
-//                           Release    Debug
-//   BM_TriggerField/1000      37 us   560 us
-//   BM_TriggerField/10000    420 us   6.9 ms  -> about x11 for x10 triggers, while the number
-//                                               of possible pairs grows x100 (n^2/2: 0.5 M -> 50 M)
-//   BM_BodiesOnFloor/100     290 us   830 us
-// Broadphase and narrowphase barely notice the static triggers (statics never pair with
-// statics and sleep in the tree). What grows linearly is the walk over every collider: the
-// bridge comparing each transform with the pose it last gave Bullet (about 45% of a step
-// at 10,000) and Bullet's own per-object passes (bounds, activation, kinematic state: ~20%).
+// Cost of one physics step (the bridge's sync, Bullet's step, trigger pairs, pair
+// comparison, events), in Google Benchmark's form:
+//  - BM_TriggerField: N static box triggers in a grid and one kinematic ball sweeping
+//    across them (static triggers cost nothing per step: what is left is the ball's pairs);
+//  - BM_BodiesOnFloor: 100 dynamic boxes resting on a floor, kept awake (their velocity
+//    is written every step): the per-body sync and Bullet's solver.
+// The peer engine's own trigger case, frame by frame, is bench/peer_scenarios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
