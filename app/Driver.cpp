@@ -94,6 +94,7 @@ void registerAllDriverCommands() {
         registerPhysicsCommands();
         registerVehicleCommands();
         registerLevelCommands();
+        registerWindowCommands();
         registerTakeOffCommands();
     });
 }

@@ -130,6 +130,7 @@ void registerAdCommands();
 void registerPhysicsCommands();
 void registerVehicleCommands();
 void registerLevelCommands();
+void registerWindowCommands();
 void registerTakeOffCommands();
 // Registers every command table once; the driver and --help call it.
 void registerAllDriverCommands();

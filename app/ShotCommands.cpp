@@ -21,7 +21,7 @@ namespace sky::app {
 namespace {
 
 void shotCommand(Driver& d, const std::vector<std::string>& a) {
-    if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "world")) d.fail("usage: shot NAME [world]");
+    if (a.size() == 2 && a[1] != "world") d.fail("usage: shot NAME [world]");
     GameWindow* w = GameWindow::current();
     if (!w) d.fail("shot needs the window: run without --headless, on a display, with --screenshot-dir DIR");
     std::string error;
@@ -43,7 +43,6 @@ bool number(const std::string& s, float& out) {
 // drawstats N: plays N frames and prints the window's average world and UI pass times and
 // the whole frame rate (benchmarks).
 void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
-    if (a.size() != 1) d.fail("usage: drawstats N");
     GameWindow* w = GameWindow::current();
     if (!w) d.fail("drawstats needs the window: run without --headless, on a display");
     int n = std::atoi(a[0].c_str());
@@ -65,7 +64,6 @@ void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
 }
 
 void rectCommand(Driver& d, const std::vector<std::string>& a) {
-    if (a.size() != 1) d.fail("usage: rect D");
     Object& o = d.designate(a[0]);
     for (auto& e : layoutUi(d.engine(), screenSize()))
         if (e.object == &o) {
@@ -79,7 +77,6 @@ void rectCommand(Driver& d, const std::vector<std::string>& a) {
 
 void tapCommand(Driver& d, const std::vector<std::string>& a) {
     const char* usage = "usage: tap D | tap X Y";
-    if (a.empty() || a.size() > 2) d.fail(usage);
     Vec2 screen = screenSize();
     Vec2 point;
     Object* wanted = nullptr;
@@ -108,13 +105,20 @@ void tapCommand(Driver& d, const std::vector<std::string>& a) {
     d.step(1);
 }
 
-[[maybe_unused]] const bool registered = [] {
-    registerDriverCommand("shot", "shot NAME", shotCommand);
-    registerDriverCommand("tap", "tap D | tap X Y", tapCommand);
-    registerDriverCommand("rect", "rect D", rectCommand);
-    registerDriverCommand("drawstats", "drawstats N", drawstatsCommand);
-    return true;
-}();
-
 }  // namespace
+
+void registerWindowCommands() {
+    registerDriverCommands({
+        {"shot", 1, 2, "shot NAME [world]",
+         "draws the current frame to NAME.png in --screenshot-dir (world: also the world alone)", Clock::None,
+         shotCommand},
+        {"tap", 1, 2, "tap D | tap X Y",
+         "taps the centre of the object's rectangle on screen as a finger would, or the pixel X, Y",
+         Clock::None, tapCommand},
+        {"rect", 1, 1, "rect D", "prints where the object's rectangle is on screen: rect D X Y W H",
+         Clock::None, rectCommand},
+        {"drawstats", 1, 1, "drawstats N", "plays N frames and prints the window's pass times and frame rate",
+         Clock::Frames, drawstatsCommand},
+    });
+}
 }  // namespace sky::app

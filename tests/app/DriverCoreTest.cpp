@@ -197,6 +197,18 @@ TEST_F(DriverCore, SettleWaitsInWallTimeForADownloadAndGivesUpAtItsLimit) {
     server.stop();
 }
 
+TEST_F(DriverCore, RealtimeFramesKeepPaceWithTheWallClock) {
+    std::ostringstream out;
+    app::Driver d(1.0 / 60.0, out);
+    d.attach(engine());
+    d.setRealtime(true);
+    auto started = std::chrono::steady_clock::now();
+    std::istringstream in("frames 30\n");
+    EXPECT_EQ(d.run(in), 0) << out.str();
+    // Thirty frames of 1/60 s take half a second of wall time, not a millisecond.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(450));
+}
+
 TEST_F(DriverCore, SetprefSaysSoWhenTheValueDidNotReachTheDisk) {
     Result ok = play("setpref Coins 5\nexpect-no-log \"not saved to disk\"\n");
     EXPECT_EQ(ok.status, 0) << ok.out;
