@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the peer's scenarios on the Godot 3.2 headless runtime and on this engine
 # (bench/peer_scenarios), one after the other in one sitting, and prints both with the
-# ratio per case: ns per object per frame, Godot / ours (above 1: ours is ahead).
+# ratio per case: ns per object per frame, Godot / ours (above 1: ours is ahead). Both
+# sides count the mean over 600 frames; ours also shows the median frame's figure.
 #
 #   bench/peer_compare.sh [BUILD_DIR]          # default build dir: build
 #   RUNS=3 bench/peer_compare.sh build-perf    # median of 3 runs per side
@@ -66,7 +67,7 @@ ours() {  # case -> the RESULT line of the median run (by ns)
     sort -g -k6 "$tmp/o" | awk -v n="$(wc -l <"$tmp/o")" 'NR == int((n + 1) / 2)'
 }
 
-printf '%-28s %12s %12s %10s   %s\n' "case" "Godot ns" "ours ns" "ratio" "checks (ours; Godot)"
+printf '%-36s %10s %10s %8s %12s   %s\n' "case" "Godot ns" "ours ns" "ratio" "ours median" "checks (ours; Godot)"
 for c in "${cases[@]}"; do
     IFS='|' read -r label scen n phys <<<"$c"
     g="nan"
@@ -81,7 +82,8 @@ for c in "${cases[@]}"; do
     [ -n "$phys" ] && name="$label (Godot: $phys)"
     [ "$scen" = triggers ] && [ -z "$phys" ] && name="$label (Godot: Bullet)"
     ratio=$(awk -v g="$g" -v o="$o" 'BEGIN { if (g == "nan" || o + 0 == 0) print "-"; else printf "%.1fx", g / o }')
-    printf '%-28s %12s %12s %10s   %s; %s\n' "$name" "$g" "$o" "$ratio" "$ochecks" "$gchecks"
+    printf '%-36s %10s %10s %8s %12s   %s; %s\n' "$name" "$g" "$o" "$ratio" "$(field median_ns <<<"$line")" \
+        "$ochecks" "$gchecks"
 done
 
 echo
@@ -89,6 +91,7 @@ echo "Frame times, ours (microseconds):"
 for c in triggers:10000 gameplay; do
     line=$("$bin" "$c" | grep '^RESULT' || true)
     [ -n "$line" ] || continue
-    printf '  %-16s median %8s  worst %8s  setup %8s ms  %s\n' "$c" "$(field median_frame_us <<<"$line")" \
-        "$(field worst_frame_us <<<"$line")" "$(field setup_ms <<<"$line")" "$(field scene <<<"$line")"
+    printf '  %-16s median %8s  worst %8s (frame %s)  setup %8s ms  %s\n' "$c" \
+        "$(field median_frame_us <<<"$line")" "$(field worst_frame_us <<<"$line")" "$(field worst_frame <<<"$line")" \
+        "$(field setup_ms <<<"$line")" "$(field scene <<<"$line")"
 done
