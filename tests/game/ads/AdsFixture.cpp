@@ -21,6 +21,9 @@ void AdsFixture::restartOn(PlatformKind platform) {
 }
 
 void AdsFixture::loadStart() {
+    // A player past the first run: the main menu the start-up screen leads to would
+    // otherwise grant the starting cash over the amounts these tests set.
+    engine().prefs().write("DefaultEarning", 1);
     ASSERT_TRUE(engine().loadSceneNow("Start"));
     seconds(1.0);  // first loads answered, the video network started
     takeShows();
