@@ -205,6 +205,7 @@ def helicopter():
         obj("Rotor2", pos=[0, 2.05, 0], rot=[0, 90, 0], comps=[mesh("box", DARK, [9, 0.06, 0.35])]),
         obj("SkidL", pos=[-0.9, -1.5, 0], comps=[mesh("box", DARK, [0.12, 0.12, 3.2])]),
         obj("SkidR", pos=[0.9, -1.5, 0], comps=[mesh("box", DARK, [0.12, 0.12, 3.2])]),
+        stunt_guard([3, 3, 6.5]),
     ]
     # The fire is the first child: a crash shows it for the moment before the explosion.
     return aircraft_root("Helicopter", c, [3, 3.2, 6.5], 900.0, parts, first=fire)

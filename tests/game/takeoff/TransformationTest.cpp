@@ -8,6 +8,7 @@
 #include "engine/anim/PathAnimation.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Image.h"
 #include "game/takeoff/TakeOffRig.h"
 #include "kit/cameras/AutoFollowCamera.h"
 #include "kit/cameras/FollowTargetCamera.h"
@@ -101,6 +102,23 @@ TEST_F(Transformation, JetPanelHintOnlyWhileTheTutorialIsNew) {
         until([&] { return spawned("JetPlane") != nullptr; });
         EXPECT_EQ(jetControl->require<PathAnimation>().enabled(), tutorial == 0);
     }
+}
+
+// At the swap both fades start on the black screen in one frame, the fade from black second:
+// it writes last in every frame, so the screen is black at once and then clears.
+TEST_F(Transformation, PairedFadesAtTheSwapClearTheScreen) {
+    jet->setEnabled(true);
+    until([&] { return spawned("JetPlane") != nullptr; });
+    auto& img = blackscreen->require<Image>();
+    std::vector<float> alpha;
+    while (blackscreen->activeSelf() && alpha.size() < 120) {
+        alpha.push_back(img.color.a);
+        frames(1);
+    }
+    ASSERT_GE(alpha.size(), 40u);
+    EXPECT_FLOAT_EQ(alpha.front(), 1.0f);
+    for (size_t i = 1; i < alpha.size(); ++i) EXPECT_LT(alpha[i], alpha[i - 1]) << "frame " << i;
+    EXPECT_LT(alpha.back(), 0.3f);
 }
 
 // The scale steps ease elastically: they overshoot on the way, yet start from exactly where
