@@ -25,7 +25,7 @@ class MotorbikeController : public Component {
     float coastDeceleration = 1.5f;  // rolling resistance with no throttle
     float turnRadiusSlow = 4;        // m at 0 m/s
     float turnRadiusFast = 35;       // m at 30 m/s
-    float maxLean = 25;  // degrees; more lays the wide body on the road
+    float maxLean = 25;              // degrees; more lays the wide body on the road
     float wheelbase = 1.5f;
     float wheelRadius = 0.31f;
     float rideHeight = 0;  // body origin above the road at rest (0: where the wheels touch)

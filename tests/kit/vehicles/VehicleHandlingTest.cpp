@@ -246,7 +246,9 @@ TEST_F(FlightTest, JetTurnsWiderThanThePropellerAircraftAndNeitherLosesHeight) {
         auto& a = flyer<AircraftController>("Plane", {x, 300, 0});
         c.isJet ? jet(a) : propeller(a);
         Vec3 behind{x, 300, -5000};
-        pilot.provider = [behind](Engine&, const VehicleState&) { return AutopilotTarget{behind, {}, false}; };
+        pilot.provider = [behind](Engine&, const VehicleState&) {
+            return AutopilotTarget{behind, {}, false};
+        };
         float wide = 0, low = 1e9f, high = -1e9f;
         for (int s = 0; s < 1500; ++s) {
             steps(1);
