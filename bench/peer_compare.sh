@@ -91,7 +91,8 @@ echo "Frame times, ours (microseconds):"
 for c in triggers:10000 gameplay; do
     line=$("$bin" "$c" | grep '^RESULT' || true)
     [ -n "$line" ] || continue
-    printf '  %-16s median %8s  worst %8s (frame %s)  setup %8s ms  %s\n' "$c" \
+    printf '  %-16s median %8s  worst %8s (frame %s)  worst in CPU time %8s (frame %s)  setup %8s ms  %s\n' "$c" \
         "$(field median_frame_us <<<"$line")" "$(field worst_frame_us <<<"$line")" "$(field worst_frame <<<"$line")" \
+        "$(field worst_cpu_frame_us <<<"$line")" "$(field worst_cpu_frame <<<"$line")" \
         "$(field setup_ms <<<"$line")" "$(field scene <<<"$line")"
 done

@@ -20,6 +20,7 @@
 //   gameplay  the "Game Play" scene as the game loads it, 600 frames of 1/60 s (N = 1).
 //
 // Usage: peer_scenarios [scenario[:N] ...]   (default: every case of the peer's table)
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
+
+double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 constexpr int kFrames = 600;
 constexpr double kFrame = 1.0 / 60;
@@ -109,6 +116,7 @@ struct Run {
     int n = 0;
     double setupMs = 0;
     std::vector<double> frameUs;
+    std::vector<double> frameCpuUs;  // this thread's CPU time: what a busy machine takes away does not count
     std::string checks;
     bool ok = true;
 };
@@ -145,7 +153,9 @@ Run measure(const std::string& scenario, int n, double frameDt, Build&& build, C
     r.frameUs.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         auto f0 = SteadyClock::now();
+        double c0 = threadCpuUs();
         e.frame(frameDt);
+        r.frameCpuUs.push_back(threadCpuUs() - c0);
         r.frameUs.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - f0).count());
     }
     check(e, r);
@@ -268,11 +278,15 @@ void print(const Run& r) {
     double nsPer = r.n > 0 ? wallUs * 1000.0 / (double(r.n) * double(r.frameUs.size())) : 0;
     double nsMedian = r.n > 0 ? median * 1000.0 / double(r.n) : 0;  // less of what a shared machine adds
     int slowest = int(std::max_element(r.frameUs.begin(), r.frameUs.end()) - r.frameUs.begin());
+    auto worstCpu = std::max_element(r.frameCpuUs.begin(), r.frameCpuUs.end());
+    double worstCpuUs = worstCpu == r.frameCpuUs.end() ? 0 : *worstCpu;
+    int slowestCpu = int(worstCpu - r.frameCpuUs.begin());
     std::printf(
         "RESULT %s %d %zu %.1f %.2f us_per_frame=%.1f setup_ms=%.1f median_frame_us=%.1f worst_frame_us=%.1f "
-        "worst_frame=%d median_ns=%.2f %s check=%s\n",
+        "worst_frame=%d worst_cpu_frame_us=%.1f worst_cpu_frame=%d median_ns=%.2f %s check=%s\n",
         r.scenario.c_str(), r.n, r.frameUs.size(), wallUs / 1000.0, nsPer, wallUs / double(r.frameUs.size()),
-        r.setupMs, median, worst, slowest + 1, nsMedian, r.checks.c_str(), r.ok ? "ok" : "FAILED");
+        r.setupMs, median, worst, slowest + 1, worstCpuUs, slowestCpu + 1, nsMedian, r.checks.c_str(),
+        r.ok ? "ok" : "FAILED");
     std::fflush(stdout);
 }
 
