@@ -27,7 +27,9 @@ Engine::Engine(EngineConfig config)
     web_->setLoopbackOnly(config_.headless && !config_.online);
     // Runs kept to this machine skip the fetch quietly and answer from the cache.
     bool reachable = !web_->loopbackOnly() || Web::isLoopbackUrl(config_.remoteSettingsUrl);
-    if (!config_.remoteSettingsUrl.empty() && reachable)
+    if (config_.remoteSettingsUrl.empty())
+        log::info("Remote settings: no address configured; using the stored or built-in values");
+    else if (reachable)
         remoteFetch_ = web_->get(config_.remoteSettingsUrl, WebLimits{3000, 10000, 64 * 1024, 3});
     tweens_ = std::make_unique<TweenSystem>(*this);
     physics_ = std::make_unique<PhysicsWorld>(*this);

@@ -11,6 +11,10 @@ enum class Level { Info, Warning, Error };
 
 using Sink = std::function<void(Level, std::string_view)>;
 
+// Every line reaches the sink as one line of valid UTF-8: control characters and bytes
+// that are not UTF-8 are written as escapes (\n, \t, \r, \xNN); other text is unchanged.
+std::string escapeForLine(std::string_view text);
+
 // Replaces the sink; returns the previous one. The default prints to standard output.
 Sink setSink(Sink sink);
 

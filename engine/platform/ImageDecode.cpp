@@ -1,30 +1,14 @@
 #include "engine/platform/ImageDecode.h"
 
 #include <algorithm>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/platform/ImageCodecs.h"
 
 namespace sky {
 namespace {
@@ -56,35 +40,87 @@ std::string sizeText(uint64_t w, uint64_t h) {
     return std::to_string(w) + "x" + std::to_string(h);
 }
 
-// stb refuses huge PNG headers itself with a vague "too large"; reading IHDR here gives
-// the real dimensions for the reason text.
-bool checkPngHeader(std::span<const uint8_t> b, int maxDim, std::string* why) {
-    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return fail(why, "broken PNG header");
-    uint32_t w = readBe32(b.data() + 16);
-    uint32_t h = readBe32(b.data() + 20);
+bool checkDimensions(uint64_t w, uint64_t h, int maxDim, std::string* why) {
     if (w == 0 || h == 0) return fail(why, "empty image " + sizeText(w, h));
-    if (w > uint32_t(maxDim) || h > uint32_t(maxDim))
+    if (w > uint64_t(maxDim) || h > uint64_t(maxDim))
         return fail(why,
                     "image dimensions " + sizeText(w, h) + " over the limit of " + std::to_string(maxDim));
     return true;
 }
 
-// stb fills a JPEG cut short with grey instead of failing. A complete file has an
-// end-of-image marker after its last start-of-scan marker (entropy data cannot contain
-// either, since 0xFF bytes are stuffed there).
-bool jpegLooksComplete(std::span<const uint8_t> b) {
-    size_t lastScan = 0;
-    for (size_t i = b.size(); i-- > 1;) {
-        if (b[i - 1] == 0xFF && b[i] == 0xDA) {
-            lastScan = i;
-            break;
+// The dimensions a file declares, read before a decoder sees it, so the reason for a
+// refusal names them.
+bool checkPngHeader(std::span<const uint8_t> b, int maxDim, std::string* why) {
+    if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return fail(why, "broken PNG header");
+    return checkDimensions(readBe32(b.data() + 16), readBe32(b.data() + 20), maxDim, why);
+}
+
+// Walks the marker segments up to the first frame header. A file without one is left to
+// the decoder to refuse.
+bool checkJpegHeader(std::span<const uint8_t> b, int maxDim, std::string* why) {
+    size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) return true;
+        uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return true;  // scan or end before any frame
+        size_t length = (size_t(b[i + 2]) << 8) | b[i + 3];
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || i + 9 > b.size()) return true;
+            uint32_t h = (uint32_t(b[i + 5]) << 8) | b[i + 6];
+            uint32_t w = (uint32_t(b[i + 7]) << 8) | b[i + 8];
+            return checkDimensions(w, h, maxDim, why);
+        }
+        if (length < 2) return true;
+        i += 2 + length;
+    }
+    return true;
+}
+
+// Area average in premultiplied alpha, so transparent pixels lend no colour to edges.
+DecodedImage shrink(const DecodedImage& in, int maxSide) {
+    int longer = std::max(in.width, in.height);
+    DecodedImage out;
+    out.width = std::max(1, int(int64_t(in.width) * maxSide / longer));
+    out.height = std::max(1, int(int64_t(in.height) * maxSide / longer));
+    out.rgba.resize(size_t(out.width) * out.height * 4);
+    for (int oy = 0; oy < out.height; ++oy) {
+        int y0 = int(int64_t(oy) * in.height / out.height);
+        int y1 = std::max(y0 + 1, int(int64_t(oy + 1) * in.height / out.height));
+        for (int ox = 0; ox < out.width; ++ox) {
+            int x0 = int(int64_t(ox) * in.width / out.width);
+            int x1 = std::max(x0 + 1, int(int64_t(ox + 1) * in.width / out.width));
+            uint64_t r = 0, g = 0, b = 0, a = 0;
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* p = &in.rgba[(size_t(y) * in.width + x0) * 4];
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    r += uint64_t(p[0]) * p[3];
+                    g += uint64_t(p[1]) * p[3];
+                    b += uint64_t(p[2]) * p[3];
+                    a += p[3];
+                }
+            }
+            uint64_t n = uint64_t(x1 - x0) * (y1 - y0);
+            uint8_t* q = &out.rgba[(size_t(oy) * out.width + ox) * 4];
+            q[3] = uint8_t((a + n / 2) / n);
+            if (a == 0) {
+                q[0] = q[1] = q[2] = 0;
+            } else {
+                q[0] = uint8_t((r + a / 2) / a);
+                q[1] = uint8_t((g + a / 2) / a);
+                q[2] = uint8_t((b + a / 2) / a);
+            }
         }
     }
-    if (lastScan == 0) return false;
-    for (size_t i = lastScan + 1; i + 1 < b.size(); ++i) {
-        if (b[i] == 0xFF && b[i + 1] == 0xD9) return true;
-    }
-    return false;
+    return out;
 }
 
 }  // namespace
@@ -92,43 +128,30 @@ bool jpegLooksComplete(std::span<const uint8_t> b) {
 std::optional<DecodedImage> decodeImage(std::span<const uint8_t> bytes, ImageLimits limits,
                                         std::string* why) {
     if (bytes.empty()) return reject(why, "no image data");
-    size_t maxInput = std::min<size_t>(limits.maxInputBytes, INT_MAX);
-    if (bytes.size() > maxInput)
+    if (bytes.size() > limits.maxInputBytes)
         return reject(why, "image file too large (" + std::to_string(bytes.size()) + " bytes)");
     Format format = sniff(bytes);
     if (format == Format::Unknown) return reject(why, "not a PNG or JPEG image");
     int maxDim = std::max(limits.maxDimension, 1);
-    if (format == Format::Png && !checkPngHeader(bytes, maxDim, why)) return std::nullopt;
-
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &channels))
-        return reject(why, std::string("unreadable image header: ") + stbi_failure_reason());
-    if (w <= 0 || h <= 0 || w > maxDim || h > maxDim)
-        return reject(why,
-                      "image dimensions " + sizeText(w, h) + " over the limit of " + std::to_string(maxDim));
-    if (format == Format::Jpeg && !jpegLooksComplete(bytes)) return reject(why, "truncated JPEG");
-
-    int dw = 0, dh = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
-    if (!pixels) return reject(why, std::string("image does not decode: ") + stbi_failure_reason());
-    std::optional<DecodedImage> out;
-    if (dw == w && dh == h) {
-        try {
-            out.emplace();
-            out->width = dw;
-            out->height = dh;
-            out->rgba.assign(pixels, pixels + size_t(dw) * size_t(dh) * 4);
-        } catch (...) {
-            out.reset();
-            fail(why, "out of memory decoding image");
-        }
+    int maxOut = limits.maxOutputDimension > 0 ? std::min(limits.maxOutputDimension, maxDim) : 0;
+    std::string reason;
+    std::optional<DecodedImage> image;
+    if (format == Format::Png) {
+        if (!checkPngHeader(bytes, maxDim, why)) return std::nullopt;
+        image = detail::decodePng(bytes, maxDim, reason);
     } else {
-        fail(why, "image size changed while decoding");
+        if (!checkJpegHeader(bytes, maxDim, why)) return std::nullopt;
+        image = detail::decodeJpeg(bytes, maxDim, maxOut, reason);
     }
-    stbi_image_free(pixels);
-    return out;
+    if (!image) return reject(why, reason.empty() ? "image does not decode" : reason);
+    if (maxOut > 0 && std::max(image->width, image->height) > maxOut) {
+        try {
+            image = shrink(*image, maxOut);
+        } catch (const std::bad_alloc&) {
+            return reject(why, "out of memory scaling image");
+        }
+    }
+    return image;
 }
 
 const std::optional<DecodedImage>& ImageDecodeJob::result() const {
@@ -149,8 +172,7 @@ void ImageDecodeJob::finish(std::optional<DecodedImage> result, std::string erro
     job_.end();
 }
 
-// Two workers are plenty for icons; they only touch their own job and stb (whose error
-// text is thread-local).
+// Two workers are plenty for icons; each decode has its own decoder state.
 class ImageDecodePool {
   public:
     static ImageDecodePool& shared() {

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding downloaded or cached images (PNG and JPEG only) into 8-bit RGBA. Input is
-// untrusted: size and dimensions are checked before any pixel memory is allocated.
+// untrusted: size and dimensions are checked before any pixel memory is allocated, and
+// the decoders are libpng and libjpeg-turbo, which are made for hostile files.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,9 @@ struct DecodedImage {
 
 struct ImageLimits {
     size_t maxInputBytes = 4 * 1024 * 1024;
-    int maxDimension = 2048;  // for width and height each
+    int maxDimension = 2048;  // for width and height each; larger files are refused
+    // When > 0, an image whose longer side exceeds this is scaled down to it (aspect kept).
+    int maxOutputDimension = 0;
 };
 
 // nullopt on failure; why, when given, receives the reason.

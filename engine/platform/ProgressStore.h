@@ -3,11 +3,16 @@
 // SQLite file (progress.db) in the data folder. Reads come from memory; every write is
 // committed before it returns, so a killed process keeps all it wrote.
 //
-// A file that is not our store is moved aside (never deleted) and a fresh one started;
-// a folder we cannot write to leaves the store running from memory for this run. A file
+// A file that is not our store, or that fails SQLite's check of its pages at open or a
+// save with damage, is moved aside (never deleted) and a fresh one started, holding
+// every row that could still be read (or, after a failed save, everything in memory).
+// A folder we cannot write to leaves the store running from memory for this run. A file
 // from a newer version of the game is read but never touched. A store another copy of the
-// game has locked is opened again at the next save.
+// game has locked, or a disk that refused writes at start, is opened again at the next save.
 // Main thread only.
+//
+// The parts: ProgressStore.cpp (reads, writes, saving), ProgressStoreOpen.cpp (opening and
+// loading), ProgressStoreRepair.cpp (damaged files), StoreSql.* (SQLite helpers).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -44,9 +49,10 @@ class ProgressStore {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    // Busy: locked by another copy, worth another try. Newer: a later version's store,
-    // never written or moved.
-    enum class OpenResult { Ok, Unreadable, Unavailable, Busy, Newer };
+    // Unreadable: not our store. Damaged: ours, with broken pages (rows are salvaged).
+    // Busy: locked by another copy, and Full: the disk refused a write; both worth another
+    // try. Newer: a later version's store, never written or moved.
+    enum class OpenResult { Ok, Unreadable, Damaged, Unavailable, Busy, Full, Newer };
 
     OpenResult open(std::string& why);
     OpenResult openOnce(std::string& why);
@@ -56,15 +62,22 @@ class ProgressStore {
     OpenResult load(std::string& why);
     bool prepareStatements(std::string& why);
     void closeDatabase();
-    void moveAsideAndStartFresh(const std::string& why);
+    static bool retryLater(OpenResult r) { return r == OpenResult::Busy || r == OpenResult::Full; }
+    OpenResult classify(int rc, std::string& why) const;
+    // Moves the store and its companions to a new name; false (everything put back) when
+    // that fails. `aside` receives the new name.
+    bool moveAside(std::filesystem::path& aside, std::string& why);
+    void moveAsideAndStartFresh(const std::string& why, bool damaged);
+    void replaceAfterFailedSave(const std::string& why);
     void runFromMemory(const std::string& why);
     void waitForLock(const std::string& why);
+    void waitForSpace(const std::string& why);
     void keepNewerFile(const std::string& why);
     bool loadReadOnly(bool acceptNewer);
     bool reopen();
     bool flush(const std::string& what);
     bool saveKey(const std::string& key, int32_t value);
-    bool savePending(std::string& why);
+    int savePending(std::string& why);
     void reportSaveFailure(const std::string& what, const std::string& why);
     void rememberFileIdentity();
     bool fileStillInPlace();
@@ -77,7 +90,8 @@ class ProgressStore {
     std::set<std::string, std::less<>> unsaved_;
     // eraseAll() has not reached the disk yet; done first when the pending keys are saved.
     bool erasePending_ = false;
-    // Open failed on a lock: opened again at the next save instead of staying in memory.
+    // Open failed on a lock or a full disk: opened again at the next save instead of
+    // staying in memory.
     bool retryOpen_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -1,10 +1,13 @@
 #include "engine/scene_io/SceneBuilder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/scene_io/SceneChecks.h"
 #include "engine/scene_io/SceneLibrary.h"
 
 namespace sky {
@@ -127,10 +130,12 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
     auto readVec = [&](const char* key, Vec3& out) {
         if (!j.contains(key)) return;
         float f[3];
-        if (readFloats(j[key], f, 3, 3, err))
-            out = {f[0], f[1], f[2]};
-        else
+        if (!readFloats(j[key], f, 3, 3, err))
             issue(where + " " + key, err);
+        else if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2]))
+            issue(where + " " + key, "not a finite number (too large for a float)");
+        else
+            out = {f[0], f[1], f[2]};
     };
     Vec3 pos = o->transform().localPosition, euler{}, scale = o->transform().localScale;
     readVec("position", pos);
@@ -239,6 +244,60 @@ bool SceneBuilder::templateExists(const std::string& name) {
     return library_.hasTemplate(name);
 }
 
+void SceneBuilder::checkRequiredReferences() {
+    for (auto& p : pending_) {
+        for (const FieldInfo& f : p.component->classInfo().fields) {
+            if (!f.required || !f.object) continue;
+            if (!f.object(*p.component)) issue(p.where + "." + f.name, "required reference is not set");
+        }
+    }
+}
+
+namespace {
+
+// The scene the game starts with must exist, or the first frame has nothing to load.
+void checkFirstScene(SceneLibrary& library, std::vector<BuildIssue>& all) {
+    const std::filesystem::path file = library.assetDir() / "config" / "game.json";
+    std::ifstream in(file);
+    if (!in) return;
+    Json config = Json::parse(in, nullptr, false);
+    if (config.is_discarded() || !config.is_object()) {
+        all.push_back({"config/game.json", "not a JSON object"});
+        return;
+    }
+    if (!config.contains("firstScene")) return;  // the game starts "Start"
+    if (!config["firstScene"].is_string()) {
+        all.push_back({"config/game.json", "\"firstScene\" must be a scene name"});
+        return;
+    }
+    std::string first = config["firstScene"].get<std::string>();
+    if (!library.hasScene(first))
+        all.push_back({"config/game.json", "firstScene '" + first + "' names no scene"});
+}
+
+void checkSceneName(SceneLibrary& library, const std::string& name, const Json& doc,
+                    std::vector<BuildIssue>& all) {
+    auto file = library.sceneFile(name);
+    std::string where = "scene file " + (file ? file->filename().string() : name);
+    if (!doc.is_object()) return;  // reported by the builder
+    if (!doc.contains("name"))
+        all.push_back({where, "has no \"name\"; it is known by its file name '" + name + "'"});
+    else if (!doc["name"].is_string())
+        all.push_back({where, "\"name\" must be text; it is known by its file name '" + name + "'"});
+}
+
+void runAddedChecks(SceneCheckContext& context) {
+    for (const SceneCheck& check : sceneChecks()) {
+        try {
+            check.fn(context);
+        } catch (const std::exception& e) {
+            context.report(context.name, "check '" + check.name + "' failed: " + e.what());
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
     std::vector<BuildIssue> all;
     for (auto& p : library.problems()) all.push_back({"assets", p});
@@ -254,10 +313,14 @@ std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
             all.push_back({"scene " + name, err});
             continue;
         }
+        checkSceneName(library, name, *doc, all);
         Scene scratch(name, nullptr);
         SceneBuilder b(library, scratch, name);
         b.buildScene(*doc);
+        b.checkRequiredReferences();
         collect(b);
+        SceneCheckContext context{name, false, scratch, *doc, library, all};
+        runAddedChecks(context);
     }
     for (auto& name : library.templateNames()) {
         std::string err;
@@ -269,8 +332,12 @@ std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
         Scene scratch(name, nullptr);
         SceneBuilder b(library, scratch, "template " + name);
         b.buildTemplate(*doc, nullptr);
+        b.checkRequiredReferences();
         collect(b);
+        SceneCheckContext context{name, true, scratch, *doc, library, all};
+        runAddedChecks(context);
     }
+    checkFirstScene(library, all);
     return all;
 }
 

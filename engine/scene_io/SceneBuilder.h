@@ -26,6 +26,9 @@ class SceneBuilder : public ReadContext {
     Object* buildTemplate(const Json& doc, Object* parent);
 
     const std::vector<BuildIssue>& issues() const { return issues_; }
+    // Adds an issue for each reference marked required (ClassBuilder::required) that the
+    // file left unset. The checker's job: a running game finds out when it reads one.
+    void checkRequiredReferences();
     void logIssues() const;
 
     Object* resolve(const std::string& path) override;
@@ -55,7 +58,9 @@ class SceneBuilder : public ReadContext {
     std::vector<std::string> templateChain_;  // templates being expanded, outermost first
 };
 
-// Loads every scene and template and reports every problem; returns the issues found.
+// Loads every scene and template and reports every problem: the builder's, scene names,
+// required references, the first scene named in config/game.json, and every check added
+// with addSceneCheck. Returns the issues found.
 std::vector<BuildIssue> checkAllScenes(SceneLibrary& library);
 
 }  // namespace sky

@@ -35,6 +35,9 @@ SceneLibrary::SceneLibrary(fs::path assetDir, std::vector<FieldOverride> overrid
             std::string name = entry.path().stem().string();
             if (doc && doc->is_object() && doc->contains("name") && (*doc)["name"].is_string())
                 name = (*doc)["name"].get<std::string>();
+            else if (doc && doc->is_object())
+                log::warning("Scene file " + entry.path().filename().string() +
+                             " has no text \"name\"; it is known as '" + name + "'");
             if (auto it = scenes_.find(name); it != scenes_.end()) {
                 // Directory order is arbitrary: keep the first name in file-name order, and say so.
                 fs::path keep = std::min(it->second, entry.path()), drop = std::max(it->second, entry.path());

@@ -38,6 +38,9 @@ class CrossPromoFlow {
     static void info(const Handler& h, std::string_view line) {
         if (h.logOn) sky::log::info(std::string(Handler::kLogPrefix) + ": " + std::string(line));
     }
+    static void warn(std::string_view line) {
+        sky::log::warning(std::string(Handler::kLogPrefix) + ": " + std::string(line));
+    }
     static void error(std::string_view line) {
         sky::log::error(std::string(Handler::kLogPrefix) + ": " + std::string(line));
     }
@@ -61,10 +64,13 @@ class CrossPromoFlow {
 
     static std::optional<Descriptor> parseResponse(const std::string& json) {
         Descriptor d;
-        if (!CrossPromoReader::read(json, d.Version, d.Items)) {
+        std::string why, note;
+        if (!CrossPromoReader::read(json, d.Version, d.Items, &why, &note)) {
+            warn("descriptor refused: " + why);
             error("Json parse error");
             return std::nullopt;
         }
+        if (!note.empty()) warn(note);
         d.AppsCount = int32_t(d.Items.size());
         return d;
     }
@@ -107,6 +113,12 @@ class CrossPromoFlow {
     }
 
     static sky::Routine DownloadJsonDescriptor(Handler& h) {
+        // No address in this build: nothing to fetch, what is cached or built in stays.
+        if (h.configFileUrl.empty()) {
+            sky::log::info(std::string(Handler::kLogPrefix) +
+                           ": no descriptor address configured; keeping the list in use");
+            co_return;
+        }
         auto request =
             h.engine().web().get(h.configFileUrl, limits(h, sky::kit::CrossPromoCache::kMaxDescriptorBytes));
         while (!request->done()) co_await sky::nextFrame();
@@ -213,12 +225,17 @@ class CrossPromoFlow {
     // decode is deleted so the next run downloads it again instead of failing for ever.
     static sky::Routine decodeIcon(Handler& h, int index, sky::SpriteRef* out) {
         auto files = cache(h);
-        auto job = files.decodeAsync(index);
+        std::string why;
+        auto job = files.decodeAsync(index, &why);
         if (job) {
             while (!job->done()) co_await sky::nextFrame();
-            if (job->ok()) *out = files.spriteFrom(index, *job->result());
+            if (job->ok())
+                *out = files.spriteFrom(index, *job->result());
+            else
+                why = job->error();
         }
         if (!*out) {
+            warn("icon " + std::to_string(index) + " cannot be shown: " + why);
             error("Failded to load image");
             files.removeImage(index);
         }

@@ -1,5 +1,7 @@
 #include "game/promo/CrossPromoReader.h"
 
+#include <algorithm>
+
 #include "engine/platform/SafeJson.h"
 #include "kit/promo/CrossPromoCache.h"
 
@@ -12,7 +14,7 @@ void setWhy(std::string* why, std::string text) {
 }  // namespace
 
 bool CrossPromoReader::read(std::string_view json, int32_t& version, std::vector<AppItem>& items,
-                            std::string* why) {
+                            std::string* why, std::string* note) {
     auto doc =
         sky::json::parseUntrusted(json, kMaxDepth, sky::kit::CrossPromoCache::kMaxDescriptorBytes, why);
     if (!doc) return false;
@@ -21,10 +23,16 @@ bool CrossPromoReader::read(std::string_view json, int32_t& version, std::vector
     const std::string listKey = std::string(KEY_APPLIST) + KEY_ANDROID;
     const nlohmann::json* list = sky::json::getArray(*doc, listKey);
     if (!list) return setWhy(why, "no array \"" + listKey + "\""), false;
-    if (list->size() > kMaxApps) return setWhy(why, "more than " + std::to_string(kMaxApps) + " apps"), false;
+    // A longer list is still ours: show the first ones. The bound keeps icons (downloads,
+    // files, decoded memory) bounded; the whole text is already bounded in bytes.
+    const size_t count = std::min(list->size(), kMaxApps);
+    if (note) note->clear();
+    if (list->size() > kMaxApps && note)
+        *note = "the list has " + std::to_string(list->size()) + " apps; showing the first " +
+                std::to_string(kMaxApps) + ", the rest are left out";
     std::vector<AppItem> out;
-    out.reserve(list->size());
-    for (size_t i = 0; i < list->size(); ++i) {
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
         std::string itemWhy;
         auto item = readItem((*list)[i], &itemWhy);
         if (!item) return setWhy(why, "app " + std::to_string(i) + ": " + itemWhy), false;

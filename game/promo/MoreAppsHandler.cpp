@@ -14,6 +14,7 @@ SKY_DESCRIBE(MoreAppsHandler) {
         .field("configFileUrl", &H::configFileUrl)
         .field("downloadTimeoutSeconds", &H::downloadTimeoutSeconds)
         .field("_moreAppsBtn", &H::_moreAppsBtn)
+        .required()
         .readOnly(
             "_currentDesc",
             [](const H& h) {

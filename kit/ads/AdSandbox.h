@@ -69,6 +69,8 @@ class AdSandbox : public Component {
     static AdSandbox& require(const Object& from);
 
     void onUpdate() override;
+    // Delivers every posted callback that is due, in the order posted.
+    void deliverDue();
 
   private:
     struct Pending {

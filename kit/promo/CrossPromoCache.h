@@ -22,8 +22,11 @@ class CrossPromoCache {
     // A descriptor is a short list of apps; anything bigger is not one.
     static constexpr size_t kMaxDescriptorBytes = 256 * 1024;
     static constexpr size_t kMaxIconBytes = 2 * 1024 * 1024;
-    static constexpr int kMaxIconDimension = 512;  // 50 icons stay near 50 MiB decoded
-    static ImageLimits iconLimits() { return {kMaxIconBytes, kMaxIconDimension}; }
+    // Icons are kept at most 512 px a side (50 icons stay near 50 MiB decoded); a larger
+    // file, up to 2048 px, is scaled down while decoding (at most 16 MiB on a worker).
+    static constexpr int kMaxIconDimension = 512;
+    static constexpr int kMaxIconSourceDimension = 2048;
+    static ImageLimits iconLimits() { return {kMaxIconBytes, kMaxIconSourceDimension, kMaxIconDimension}; }
 
     // prefix names the component class ("selfpromo"); characters other than a-z, 0-9,
     // '-' and '_' are replaced by '_' so even a careless caller cannot leave the folder.

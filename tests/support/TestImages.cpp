@@ -44,6 +44,12 @@ Bytes testPng(int w, int h, int channels, bool noise) {
     return out;
 }
 
+Bytes pngFromPixels(int w, int h, int channels, const Bytes& px) {
+    Bytes out;
+    stbi_write_png_to_func(append, &out, w, h, channels, px.data(), w * channels);
+    return out;
+}
+
 Bytes testJpeg(int w, int h, bool noise) {
     Bytes px(size_t(w) * h * 3);
     std::mt19937 rng(9);

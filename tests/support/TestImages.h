@@ -10,6 +10,7 @@ namespace skytest {
 std::vector<uint8_t> testPixels(int w, int h, int channels);
 // A PNG of w x h pixels. Noise keeps the compressed data big enough to cut in half meaningfully.
 std::vector<uint8_t> testPng(int w, int h, int channels = 4, bool noise = false);
+std::vector<uint8_t> pngFromPixels(int w, int h, int channels, const std::vector<uint8_t>& px);
 std::vector<uint8_t> testJpeg(int w, int h, bool noise = false);
 inline std::string asText(const std::vector<uint8_t>& b) {
     return std::string(b.begin(), b.end());

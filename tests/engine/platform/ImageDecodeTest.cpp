@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
@@ -127,6 +129,87 @@ TEST(ImageDecodeTest, RejectsWithReason) {
         EXPECT_FALSE(why.empty());
         EXPECT_NE(why.find(c.reasonHas), std::string::npos) << why;
     }
+}
+
+Bytes fixture(const std::string& name) {
+    std::ifstream in(std::string(SKY_TEST_DIR) + "/fuzz/image-corpus/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Peak virtual size of this process: a decoder that merely reserves a huge buffer shows here.
+size_t peakVirtualKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmPeak:", 0) == 0) return std::stoul(line.substr(7));
+    return 0;
+}
+
+// Files made to break decoders: each is refused with a reason, reserves no more memory
+// than a real icon would, and (in the sanitizer build) touches no memory it should not.
+TEST(ImageDecodeTest, HostileFilesAreRefusedSafely) {
+    const char* files[] = {"jpeg_dht_counts_over_256.jpg", "jpeg_undefined_huffman_table.jpg",
+                           "png_empty_idat.png", "png_idat_len_2GiB.png"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        Bytes bytes = fixture(name);
+        ASSERT_FALSE(bytes.empty());
+        size_t before = peakVirtualKiB();
+        std::string why;
+        auto img = decodeImage(bytes, {}, &why);
+        EXPECT_LT(peakVirtualKiB() - before, size_t(256 * 1024)) << "KiB reserved while decoding";
+        EXPECT_FALSE(img);
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(ImageDecodeTest, LargeImagesScaleDownToTheOutputLimit) {
+    ImageLimits icon;
+    icon.maxOutputDimension = 512;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int width, height;
+    } cases[] = {
+        {"png 1024 square", png(1024, 1024, 3), 512, 512},      {"png 2048x256", png(2048, 256, 4), 512, 64},
+        {"jpeg 1024 square", jpeg(1024, 1024), 512, 512},       {"jpeg 1500x900", jpeg(1500, 900), 512, 307},
+        {"png at the limit stays", png(512, 100, 4), 512, 100}, {"small jpeg stays", jpeg(40, 30), 40, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto img = decodeImage(c.bytes, icon, &why);
+        ASSERT_TRUE(img) << why;
+        EXPECT_EQ(img->width, c.width);
+        EXPECT_EQ(img->height, c.height);
+        EXPECT_EQ(img->rgba.size(), size_t(img->width) * img->height * 4);
+    }
+}
+
+TEST(ImageDecodeTest, ScalingAveragesColourAndKeepsTransparentPixelsOut) {
+    // Left half opaque red, right half fully transparent green: the transparent colour
+    // must not tint the edge pixels that mix both.
+    const int w = 1024, h = 4;
+    Bytes px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            bool left = x < w / 2;
+            p[0] = left ? 255 : 0, p[1] = left ? 0 : 255, p[2] = 0, p[3] = left ? 255 : 0;
+        }
+    ImageLimits icon;
+    icon.maxOutputDimension = 3;  // 1024 / 3 pixels per output column: the middle mixes both
+    std::string why;
+    auto img = decodeImage(skytest::pngFromPixels(w, h, 4, px), icon, &why);
+    ASSERT_TRUE(img) << why;
+    ASSERT_EQ(img->width, 3);
+    ASSERT_EQ(img->height, 1);
+    const uint8_t* mid = &img->rgba[4];
+    EXPECT_EQ(mid[0], 255);
+    EXPECT_EQ(mid[1], 0);
+    EXPECT_NEAR(mid[3], 128, 2);
+    EXPECT_EQ(img->rgba[3], 255);
+    EXPECT_EQ(img->rgba[11], 0);
 }
 
 TEST(ImageDecodeTest, AsyncJobsFinishWithResultOrError) {

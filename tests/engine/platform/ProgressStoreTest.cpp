@@ -692,3 +692,201 @@ TEST(ProgressStoreTest, FullDiskKeepsValuesInMemoryAndCatchesUpLater) {
 
 }  // namespace
 }  // namespace sky
+
+namespace sky {
+namespace {
+
+// A store as a player's would look after some play: the earnings and many other keys.
+constexpr int kManyKeys = 600;
+
+void fillStore(const fs::path& dir, int32_t base) {
+    ProgressStore store(dir);
+    store.write("TotalEarning", base);
+    for (int i = 0; i < kManyKeys; ++i) store.write("key_" + std::to_string(i), base + i);
+}
+
+int64_t queryNumber(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    int64_t value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// Overwrites the root page of the table's key index, as a bad sector would.
+void damageKeyIndex(const fs::path& file) {
+    const int64_t page = queryNumber(file, "SELECT rootpage FROM sqlite_master WHERE type = 'index'");
+    const int64_t size = queryNumber(file, "PRAGMA page_size");
+    ASSERT_GT(page, 1);
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * size);
+    f << std::string(size_t(size), '\xAA');
+}
+
+int keysKept(const ProgressStore& store, int32_t base, int& wrong) {
+    int kept = 0;
+    wrong = 0;
+    for (int i = 0; i < kManyKeys; ++i) {
+        std::string key = "key_" + std::to_string(i);
+        if (!store.has(key)) continue;
+        ++kept;
+        wrong += store.read(key) != base + i;
+    }
+    return kept;
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path& dir)> damage;
+    bool everyKeyKept;  // else most of them
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProgressStoreDamageTest : public testing::TestWithParam<DamageCase> {};
+
+// Nothing the player earned is lost when it can still be read: the file is moved aside,
+// what it holds is carried into a fresh store, and the log says how much.
+TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
+    TempDir dir;
+    fillStore(dir.path(), 1000);
+    GetParam().damage(dir.path());
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.at(log::Level::Error).size(), 1u);
+        const std::string line = log.at(log::Level::Error)[0];
+        EXPECT_NE(line.find("moved it to"), std::string::npos) << line;
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.read("TotalEarning"), 1000) << line;
+        int wrong = 0;
+        const int kept = keysKept(store, 1000, wrong);
+        EXPECT_EQ(wrong, 0);
+        if (GetParam().everyKeyKept)
+            EXPECT_EQ(kept, kManyKeys);
+        else
+            EXPECT_GT(kept, kManyKeys * 85 / 100);
+        EXPECT_NE(line.find("kept " + std::to_string(kept + 1) + " values"), std::string::npos) << line;
+        EXPECT_FALSE(asideFiles(dir.path()).empty());
+        EXPECT_TRUE(store.write("Tutorial", 1));
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(log.size(), 0u);
+    EXPECT_EQ(store.read("TotalEarning"), 1000);
+    EXPECT_EQ(store.read("Tutorial"), 1);
+}
+
+const DamageCase kDamageCases[] = {
+    {"LogLeftByAnotherDataFolder",
+     [](const fs::path& dir) {
+         // Another folder's run is killed with its log not yet folded into its file.
+         TempDir other;
+         int status = inChild([&] {
+             ProgressStore store(other.path());
+             store.write("TotalEarning", 2222);
+             for (int i = 0; i < kManyKeys; ++i) store.write("key_" + std::to_string(i), 100000 + i);
+             ::_exit(0);
+             return 0;
+         });
+         ASSERT_TRUE(WIFEXITED(status));
+         ASSERT_TRUE(fs::exists(other.path() / "progress.db-wal"));
+         fs::copy_file(other.path() / "progress.db-wal", dir / "progress.db-wal");
+     },
+     true},
+    {"DamagedKeyIndex", [](const fs::path& dir) { damageKeyIndex(dir / "progress.db"); }, true},
+    {"TruncatedFile",
+     [](const fs::path& dir) {
+         const fs::path file = dir / "progress.db";
+         fs::resize_file(file, fs::file_size(file) - 5096);
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ProgressStoreDamageTest, testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damage that appears while the game runs: the open check passed, then a save meets it.
+TEST(ProgressStoreTest, SaveThatMeetsDamageWritesAFreshStoreFromMemory) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    fillStore(dir.path(), 10);
+    {
+        ProgressStore store(dir.path());
+        damageKeyIndex(file);
+        // Another connection's commit makes the store drop the pages it had cached.
+        OtherCopy(file).run("CREATE TABLE nudge(x)");
+        LogCapture log;
+        EXPECT_TRUE(store.write("TotalEarning", 99));
+        EXPECT_TRUE(store.write("Tutorial", 1));
+        ASSERT_EQ(log.at(log::Level::Error).size(), 1u);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_NE(log.at(log::Level::Error)[0].find("fresh store from the " + std::to_string(kManyKeys + 1)),
+                  std::string::npos)
+            << log.at(log::Level::Error)[0];
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(log.size(), 0u);
+    EXPECT_EQ(store.read("TotalEarning"), 99);
+    EXPECT_EQ(store.read("Tutorial"), 1);
+    int wrong = 0;
+    EXPECT_EQ(keysKept(store, 10, wrong), kManyKeys);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ProgressStoreTest, DiskFullAtStartIsTriedAgainAtLaterWrites) {
+    TempDir dir;
+    // A file-size limit of zero in a child stands in for a disk that is full at start-up.
+    int status = inChild([&] {
+        int faults = 0;
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = old;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        auto previous = log::setSink([](log::Level, std::string_view) {});
+        ProgressStore store(dir.path());
+        if (store.persistent()) faults |= 1;
+        store.write("TotalEarning", 5);
+        if (store.read("TotalEarning") != 5) faults |= 2;
+
+        ::setrlimit(RLIMIT_FSIZE, &old);  // space is freed
+        store.write("Tutorial", 1);
+        if (!store.persistent()) faults |= 4;
+        log::setSink(std::move(previous));
+        return faults;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "fault bits (1 persistent while full, 2 memory, 4 caught up)";
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("TotalEarning"), 5);
+    EXPECT_EQ(store.read("Tutorial"), 1);
+}
+
+// A key that is not text may hold anything, a forged log line included: it is named by
+// its type and size, never printed.
+TEST(ProgressStoreTest, KeyThatIsNotTextIsReportedWithoutItsContents) {
+    TempDir dir;
+    ProgressStore(dir.path()).write("TotalEarning", 3);
+    runSql(dir.path() / "progress.db",
+           "INSERT INTO progress VALUES(CAST('x' || char(10) || 'error: forged' AS BLOB), 1);");
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(store.read("TotalEarning"), 3);
+    const std::vector<std::string> warnings = log.at(log::Level::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("forged"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("a blob of 15 bytes"), std::string::npos) << warnings[0];
+}
+
+}  // namespace
+}  // namespace sky

@@ -530,7 +530,8 @@ TEST(PromoDescriptorParseTest, ReadsOnlyWellFormedDescriptors) {
          7, 2},
         {"empty list", R"({"Version": 1, "AppsList-Android": []})", 1, 0},
         {"fifty apps", nlohmann::json{{"Version", 1}, {"AppsList-Android", apps(50)}}.dump(), 1, 50},
-        {"too many apps", nlohmann::json{{"Version", 1}, {"AppsList-Android", apps(51)}}.dump(), -1, 0},
+        {"more than fifty apps: the first fifty",
+         nlohmann::json{{"Version", 1}, {"AppsList-Android", apps(80)}}.dump(), 1, 50},
         {"not JSON", "Version: 1", -1, 0},
         {"empty text", "", -1, 0},
         {"top-level array", "[1]", -1, 0},
@@ -553,6 +554,7 @@ TEST(PromoDescriptorParseTest, ReadsOnlyWellFormedDescriptors) {
         ASSERT_EQ(d.has_value(), c.version >= 0);
         ASSERT_EQ(m.has_value(), c.version >= 0);
         if (!d) {
+            EXPECT_TRUE(log.contains("warning: SelfCrossPromo: descriptor refused: "));
             EXPECT_TRUE(log.contains("error: SelfCrossPromo: Json parse error"));
             EXPECT_TRUE(log.contains("error: MoreAppsPage: Json parse error"));
             continue;
@@ -564,6 +566,19 @@ TEST(PromoDescriptorParseTest, ReadsOnlyWellFormedDescriptors) {
     }
     auto d = SelfCrossPromotionHandler::parseResponse(cases[0].text);
     ASSERT_TRUE(d);
+    {
+        skytest::LogCapture log;
+        auto longList = SelfCrossPromotionHandler::parseResponse(cases[3].text);
+        ASSERT_TRUE(longList);
+        EXPECT_EQ(longList->Items.back().Id, "id49");
+        EXPECT_TRUE(log.contains("warning: SelfCrossPromo: the list has 80 apps; showing the first 50"));
+    }
+    {
+        // A refusal names the field that failed.
+        skytest::LogCapture log;
+        EXPECT_FALSE(SelfCrossPromotionHandler::parseResponse(std::end(cases)[-1].text));
+        EXPECT_TRUE(log.contains("warning: SelfCrossPromo: descriptor refused: app 0: no text \"Id\""));
+    }
     EXPECT_EQ(d->Items[1].AppTitle, "Two");
     EXPECT_EQ(d->Items[1].IconUrl, "https://a/2.png");
     EXPECT_EQ(d->Items[1].Id, "com.a.two");

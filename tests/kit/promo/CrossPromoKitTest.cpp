@@ -118,7 +118,7 @@ TEST_F(PromoCacheTest, SpritesComeOnlyFromImagesWithinTheLimits) {
     CrossPromoCache c(dir_.path(), "selfpromo");
     ASSERT_TRUE(c.writeImage(0, png(6, 4)));
     ASSERT_TRUE(c.writeImage(1, bytesOf("not an image")));
-    ASSERT_TRUE(c.writeImage(2, png(CrossPromoCache::kMaxIconDimension + 1, 2)));
+    ASSERT_TRUE(c.writeImage(2, png(CrossPromoCache::kMaxIconSourceDimension + 1, 2)));
     std::string why;
     SpriteRef s = c.loadSprite(0, &why);
     ASSERT_TRUE(s) << why;
@@ -126,6 +126,14 @@ TEST_F(PromoCacheTest, SpritesComeOnlyFromImagesWithinTheLimits) {
     EXPECT_EQ(s->height, 4);
     EXPECT_EQ(s->rgba.size(), 6u * 4 * 4);
     EXPECT_EQ(s->name, "selfpromo-icon-0");
+    // The common 1024 px store icon is shown, scaled to the icon limit; its file stays.
+    ASSERT_TRUE(c.writeImage(4, png(1024, 512)));
+    SpriteRef big = c.loadSprite(4, &why);
+    ASSERT_TRUE(big) << why;
+    EXPECT_EQ(big->width, CrossPromoCache::kMaxIconDimension);
+    EXPECT_EQ(big->height, CrossPromoCache::kMaxIconDimension / 2);
+    EXPECT_EQ(big->rgba.size(), size_t(big->width) * big->height * 4);
+    EXPECT_TRUE(c.imageExists(4));
     for (int bad : {1, 2, 3}) {
         why.clear();
         EXPECT_FALSE(c.loadSprite(bad, &why)) << bad;
