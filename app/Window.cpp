@@ -143,6 +143,9 @@ void GameWindow::beforeFrame(Engine& engine) {
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
             SDL_GL_GetDrawableSize(win, &w_, &h_);
+        if (!config_.pauseOnFocusLoss && e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+            continue;
         router_.handle(e, engine, {float(w_), float(h_)}, {sx, sy});
     }
     in.setScreenSize({float(w_), float(h_)});

@@ -24,6 +24,9 @@ struct WindowConfig {
     bool fullscreen = false;
     std::filesystem::path assetDir;
     std::filesystem::path screenshotDir;
+    // A player's window pauses when it loses focus; a scripted one plays on regardless,
+    // so a run is the same whichever window has the focus.
+    bool pauseOnFocusLoss = true;
 };
 
 class GameWindow : public FramePresenter {

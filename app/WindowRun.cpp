@@ -19,6 +19,7 @@ std::unique_ptr<GameWindow> openWindowFor(const Options& options) {
     wc.screenshotDir = options.screenshotDir;
     // A script runs as fast as it can draw; a player gets vsync.
     wc.vsync = options.script.empty();
+    wc.pauseOnFocusLoss = options.script.empty();
     std::string error;
     auto w = GameWindow::open(wc, error);
     if (!w) log::warning("No window: " + error + "; playing headless");

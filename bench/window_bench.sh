@@ -27,11 +27,12 @@ setpref PartAttached 0
 setpref selectedLevelNumber 1
 call LoadingManager.LoadLevel "Game Play"
 until-scene "Game Play" 30
+until path:Canvas/InstructionPanel/OKButton interactable true 15
 press CareerMode.cancelInstructionPanel
 teleport path:Vehicles/Bike0 0 0.6 0
 wait-log "Arrow--->>AirArrow" 15
 frames 60
 drawstats 300
 SCRIPT
-"$build/skyshift" --data-dir "$tmp/data" --window-size 1280x720 --script "$tmp/script" | grep -E "^drawstats|^error: [^S]" || true
+"$build/skyshift" --data-dir "$tmp/data" --window-size 1280x720 --script "$tmp/script" | grep -E "^drawstats|^error: (no |timeout|unknown|cannot)" || true
 echo "(quality $quality; fps counts the whole frame: game update, world, UI and presenting)"

@@ -100,17 +100,17 @@ double sameShare(const Picture& a, const Picture& b, Rect r) {
     return all ? double(same) / all : 0;
 }
 
-struct Run {
+struct ShotRun {
     int status = -1;
     std::string out;
     std::map<std::string, Rect> rects;
 };
 
-Run play(const std::filesystem::path& journey, const std::filesystem::path& dir) {
+ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& dir) {
     std::string cmd = std::string(SKY_BINARY) + " --data-dir " + (dir / "data").string() +
                       " --screenshot-dir " + (dir / "shots").string() + " --script " + journey.string() +
                       " 2>&1";
-    Run r;
+    ShotRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -135,8 +135,8 @@ class WindowShotsTest : public ::testing::Test {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) return;
         dir_ = new skytest::TempDir;
-        run_ =
-            new Run(play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path()));
+        run_ = new ShotRun(
+            play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path()));
     }
     static void TearDownTestSuite() {
         delete run_;
@@ -160,10 +160,10 @@ class WindowShotsTest : public ::testing::Test {
     }
 
     static skytest::TempDir* dir_;
-    static Run* run_;
+    static ShotRun* run_;
 };
 skytest::TempDir* WindowShotsTest::dir_ = nullptr;
-Run* WindowShotsTest::run_ = nullptr;
+ShotRun* WindowShotsTest::run_ = nullptr;
 
 TEST_F(WindowShotsTest, EveryScreenIsDrawnAndNoneIsBlank) {
     const std::vector<std::string> names = {
@@ -184,31 +184,46 @@ TEST_F(WindowShotsTest, PanelsSitWhereTheirRectsPutThem) {
     struct Case {
         const char* shot;
         const char* panel;
+        bool overWorld;  // a see-through dialog over the level: compared with the world alone
     };
     const std::vector<Case> cases = {
-        {"main_menu_first_visit", "path:Canvas/PrivacyPolicy/Box"},
-        {"level_dialog", "path:Canvas/InstructionPanel"},
-        {"level_pause_dialog", "path:Canvas/LevelPausePanel"},
+        {"main_menu_first_visit", "path:Dialogs/PrivacyPolicy/Box", false},
+        {"level_dialog", "path:Canvas/InstructionPanel", true},
+        {"level_pause_dialog", "path:Canvas/LevelPausePanel", true},
     };
     for (const auto& c : cases) {
         Picture p = shot(c.shot);
         Rect r = rect(c.panel);
         if (!p.w) continue;
-        // Strips just inside each edge share the panel's colour; strips just outside do not.
         const int k = 6;
-        Px in[4] = {median(p, {r.x + k, r.y + 2, r.w - 2 * k, 3}),
-                    median(p, {r.x + k, r.y + r.h - 5, r.w - 2 * k, 3}),
-                    median(p, {r.x + 2, r.y + k, 3, r.h - 2 * k}),
-                    median(p, {r.x + r.w - 5, r.y + k, 3, r.h - 2 * k})};
-        Px out[4] = {median(p, {r.x + k, r.y - 6, r.w - 2 * k, 3}),
-                     median(p, {r.x + k, r.y + r.h + 3, r.w - 2 * k, 3}),
-                     median(p, {r.x - 6, r.y + k, 3, r.h - 2 * k}),
-                     median(p, {r.x + r.w + 3, r.y + k, 3, r.h - 2 * k})};
+        // Thin strips just inside and just outside each edge of the rect.
+        Rect in[4] = {{r.x + k, r.y + 2, r.w - 2 * k, 3},
+                      {r.x + k, r.y + r.h - 5, r.w - 2 * k, 3},
+                      {r.x + 2, r.y + k, 3, r.h - 2 * k},
+                      {r.x + r.w - 5, r.y + k, 3, r.h - 2 * k}};
+        Rect out[4] = {{r.x + k, r.y - 6, r.w - 2 * k, 3},
+                       {r.x + k, r.y + r.h + 3, r.w - 2 * k, 3},
+                       {r.x - 6, r.y + k, 3, r.h - 2 * k},
+                       {r.x + r.w + 3, r.y + k, 3, r.h - 2 * k}};
+        if (c.overWorld) {
+            Picture world = load(dir_->path() / "shots" / (std::string(c.shot) + ".world.png"));
+            ASSERT_GT(world.w, 0) << c.shot;
+            // Inside the rect the panel changes the world; outside it the world is untouched.
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_LT(sameShare(p, world, in[i]), 0.2) << c.shot << ": edge " << i << " of " << c.panel;
+                EXPECT_GT(sameShare(p, world, out[i]), 0.8)
+                    << c.shot << ": outside edge " << i << " of " << c.panel;
+            }
+            continue;
+        }
+        // An opaque panel: its four edges share one colour that differs from what is around.
+        Px inC[4], outC[4];
+        for (int i = 0; i < 4; ++i) inC[i] = median(p, in[i]), outC[i] = median(p, out[i]);
         for (int i = 1; i < 4; ++i)
-            EXPECT_LT(in[i].diff(in[0]), 30) << c.shot << ": edge " << i << " of " << c.panel;
+            EXPECT_LT(inC[i].diff(inC[0]), 30) << c.shot << ": edge " << i << " of " << c.panel;
         int apart = 0;
         for (int i = 0; i < 4; ++i)
-            if (in[i].diff(out[i]) > 20) ++apart;
+            if (inC[i].diff(outC[i]) > 20) ++apart;
         EXPECT_GE(apart, 3) << c.shot << ": " << c.panel << " does not stand out from what is around it";
     }
 }
@@ -252,7 +267,9 @@ TEST_F(WindowShotsTest, TheWorldIsDrawnBehindTheLevelsCanvases) {
     Picture full = shot("level_dialog");
     Picture world = load(dir_->path() / "shots" / "level_dialog.world.png");
     Rect r = rect("path:Canvas/InstructionPanel");
-    if (full.w && world.w) EXPECT_LT(sameShare(full, world, r), 0.3);
+    if (full.w && world.w) {
+        EXPECT_LT(sameShare(full, world, r), 0.3);
+    }
 }
 
 }  // namespace
