@@ -407,6 +407,39 @@ def ring_course(spec, spawn=AIR_SPAWN):
     return out
 
 
+# Turn radius at cruise of the aircraft that flies each career level; scenery keeps this far
+# off the ideal path sideways unless it stays SAFE_HEIGHT below it.
+JET_TURN_RADIUS, PROP_TURN_RADIUS = 150.0, 70.0
+SAFE_HEIGHT = 15.0
+
+
+def level_turn_radius(n):
+    return JET_TURN_RADIUS if n <= 8 else PROP_TURN_RADIUS
+
+
+def flight_path(spec, spawn=AIR_SPAWN, steps=12):
+    """Points (x, y, z) along the ideal line of a course, the arc of each move from the spawn;
+    y is the lower end of the move, as the aircraft may dip on the way."""
+    _, height, moves = spec
+    x, z, yaw = spawn[0], spawn[2], 0.0
+    last = min(spawn[1], height)
+    y = height
+    pts = [(x, last, z)]
+    for d, dyaw, dh in moves:
+        half = math.radians(abs(dyaw)) / 2
+        arc = d * half / math.sin(half) if half > 1e-6 else d
+        y += dh
+        low = min(last, y)
+        for k in range(steps):
+            fx, fz = fwd(yaw + dyaw * (k + 0.5) / steps)
+            x += fx * arc / steps
+            z += fz * arc / steps
+            pts.append((x, low, z))
+        yaw += dyaw
+        last = y
+    return pts
+
+
 def free_loop():
     c = FREE_LOOP
     cx, cz = AIR_SPAWN[0] + c["radius"], AIR_SPAWN[2] + 320
@@ -494,6 +527,7 @@ class World:
         self.ramps, self.tutorial_ramps, self.coins = [], [], []
         self.blocked = []  # (x, z, radius): what scenery must keep clear of
         self.ring_points = []  # every ring of every course: ((x, y, z), radius)
+        self.flight_points = []  # ideal flight paths: ((x, y, z), sideways berth)
         self.rng = Rng(20240611)
         self.n = {"car": 0, "pond": 0, "bld": 0, "tree": 0, "coin": 0}
 
@@ -510,6 +544,11 @@ class World:
             if math.dist(p, (x, z)) < margin + rr and y - rr < top + 12:
                 return False
         return True
+
+    def clear_of_flight(self, p, top, size, skip=None):
+        # an aircraft turning onto a ring swings up to a turn radius off the ideal line
+        return all(math.dist(p, (x, z)) > berth + size or y - SAFE_HEIGHT > top
+                   for (x, y, z), berth, n in self.flight_points if n != skip)
 
     def road_objects(self, name, road):
         out = []
@@ -609,6 +648,11 @@ def build_world():
     for c in list(courses.values()) + [tutorial_rings, loop]:
         for p, _, rr in c:
             w.ring_points.append((p, rr))
+    for n in range(1, 16):
+        for p in flight_path(LEVEL_RINGS[n - 1]):
+            w.flight_points.append((p, level_turn_radius(n), n))
+    for p in flight_path(TUTORIAL_RINGS):
+        w.flight_points.append((p, JET_TURN_RADIUS, 0))
 
     # the ground, the apron and the runway
     w.env.append(obj("Ground", tag="floor", comps=[box_collider([6000, 2, 6000], center=[0, -1, 0]),
@@ -683,7 +727,7 @@ def build_world():
                 height = y + 22
                 others = [(p, r2) for p, r2 in w.ring_points if p != (x, y, z)]
                 ok = all(math.dist((bx, bz), (p[0], p[2])) > 16 + r2 or p[1] - r2 > height + 10 for p, r2 in others)
-                if ok and w.clear_of_roads((bx, bz), 16):
+                if ok and w.clear_of_roads((bx, bz), 16) and w.clear_of_flight((bx, bz), height, 10, skip=n):
                     w.building(bx, bz, 14, 14, height, yaw, BUILDING[(n + side) % len(BUILDING)])
                 else:
                     print("tower beside ring %d of level %d skipped" % (i, n), file=sys.stderr)
@@ -703,7 +747,7 @@ def build_world():
                 bx, bz = px + lx * side * off, pz + lz * side * off
                 r = math.hypot(bw, bd) / 2
                 if (w.clear_of_roads((bx, bz), r + 6) and w.clear_of_blocked((bx, bz), r + 3)
-                        and w.clear_of_rings((bx, bz), height, r + 10)):
+                        and w.clear_of_rings((bx, bz), height, r + 10) and w.clear_of_flight((bx, bz), height, r)):
                     w.building(bx, bz, bw, bd, height, h, BUILDING[int(w.rng.next() * len(BUILDING))])
             s += 34.0
 
@@ -712,7 +756,8 @@ def build_world():
         if w.n["tree"] >= 320:
             break
         x, z = w.rng.uniform(-1300, 1300), w.rng.uniform(-1300, 1300)
-        if w.clear_of_roads((x, z), 14) and w.clear_of_blocked((x, z), 4) and w.clear_of_rings((x, z), 10, 8):
+        if (w.clear_of_roads((x, z), 14) and w.clear_of_blocked((x, z), 4) and w.clear_of_rings((x, z), 10, 8)
+                and w.clear_of_flight((x, z), 10, 2)):
             w.tree(x, z, w.rng.uniform(0.8, 1.5))
 
     # free-mode spawn points on a few roads, facing the base
