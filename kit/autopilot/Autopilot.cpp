@@ -110,7 +110,33 @@ VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotT
     float v = std::max(s.velocity.length(), std::max(s.minSpeed, 10.0f));
     Vec3 aim = t.position;
     Vec3 n = t.normal;
+    float maxBank = s.turnRate > 0 ? s.turnRate : 1.1f;
+    float radius = v * v / (kGravity * std::tan(maxBank));
+    Vec3 vel = s.velocity.length() > 1 ? s.velocity : s.forward;
+    // Rings sit on the arc of their turn: fly the circle that leaves here and meets the
+    // ring along its axis, while that circle is no tighter than the aircraft can turn.
+    float arcRate = 0;
+    bool onArc = false;
+    Vec3 arcHeading;
     if (n.length() > 0.1f) {
+        Vec3 w{t.position.x - s.position.x, 0, t.position.z - s.position.z};
+        Vec3 nf{n.x, 0, n.z};
+        float dist = w.length();
+        if (nf.length() > 0.1f && dist > 1) {
+            w = w * (1 / dist);
+            nf = nf.normalized();
+            if (Vec3::dot(nf, w) < 0) nf = -nf;
+            arcHeading = w * (2 * Vec3::dot(w, nf)) - nf;  // the chord's mirror image of the axis
+            float turn = wrapAngle(headingOf(nf) - headingOf(arcHeading));
+            float arcRadius = dist / std::max(2 * std::sin(std::fabs(turn) / 2), 1e-4f);
+            float offNow = std::fabs(wrapAngle(headingOf(arcHeading) - headingOf(vel)));
+            if (arcRadius > radius * 1.1f && offNow < 0.5f) {
+                onArc = true;
+                arcRate = (turn >= 0 ? v : -v) / arcRadius;
+            }
+        }
+    }
+    if (!onArc && n.length() > 0.1f) {
         n = n.normalized();
         if (Vec3::dot(n, t.position - s.position) < 0) n = -n;
         // Line up on the ring's axis first, then go through its centre.
@@ -127,15 +153,14 @@ VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotT
     }
     Vec3 to = aim - s.position;
     Vec3 right = Vec3::cross(s.up, s.forward).normalized();
-    float headingErr = wrapAngle(headingOf(to) - headingOf(s.velocity.length() > 1 ? s.velocity : s.forward));
+    float headingErr = wrapAngle(headingOf(onArc ? arcHeading : to) - headingOf(vel));
     float bank = std::asin(std::clamp(-right.y, -1.0f, 1.0f));
-    float maxBank = s.turnRate > 0 ? s.turnRate : 1.1f;
-    float wantBank = std::clamp(std::atan(v * 1.0f * headingErr / kGravity), -maxBank, maxBank);
+    float wantBank = std::clamp(std::atan(v * (arcRate + (onArc ? 2.0f : 1.0f) * headingErr) / kGravity),
+                                -maxBank, maxBank);
     // A target inside the turning circle can never be reached by turning: fly on, wings
     // level, until there is room to come round to it.
-    float radius = v * v / (kGravity * std::tan(maxBank));
     float flatToAim = std::sqrt(to.x * to.x + to.z * to.z);
-    if (std::fabs(headingErr) > 1.3f && flatToAim < 2.2f * radius) wantBank = 0;
+    if (!onArc && std::fabs(headingErr) > 1.3f && flatToAim < 2.2f * radius) wantBank = 0;
     c.roll = std::clamp((wantBank - bank) * 3, -1.0f, 1.0f);
     float flat = std::sqrt(to.x * to.x + to.z * to.z);
     float wantClimb = std::clamp(std::atan2(to.y, std::max(flat, 1.0f)), -0.5f, 0.5f);
