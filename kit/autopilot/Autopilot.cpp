@@ -130,7 +130,7 @@ VehicleControls Autopilot::steerAircraft(const VehicleState& s, const AutopilotT
             float turn = wrapAngle(headingOf(nf) - headingOf(arcHeading));
             float arcRadius = dist / std::max(2 * std::sin(std::fabs(turn) / 2), 1e-4f);
             float offNow = std::fabs(wrapAngle(headingOf(arcHeading) - headingOf(vel)));
-            if (arcRadius > radius * 1.1f && offNow < 0.5f) {
+            if (arcRadius > radius * 1.1f && offNow < 0.8f) {
                 onArc = true;
                 arcRate = (turn >= 0 ? v : -v) / arcRadius;
             }
