@@ -27,6 +27,7 @@
 #include "engine/ui/Image.h"
 #include "game/promo/AppItem.h"
 #include "game/promo/CrossPromoReader.h"
+#include "game/promo/PromoAddresses.h"
 #include "kit/promo/CrossPromoCache.h"
 #include "kit/promo/StoreLink.h"
 
@@ -113,14 +114,16 @@ class CrossPromoFlow {
     }
 
     static sky::Routine DownloadJsonDescriptor(Handler& h) {
-        // No address in this build: nothing to fetch, what is cached or built in stays.
-        if (h.configFileUrl.empty()) {
+        // The scene's address, else the build setting. None: nothing to fetch, what is
+        // cached or built in stays.
+        std::string url = h.configFileUrl.empty() ? promo::configuredAddress(h.engine(), Handler::kLogPrefix)
+                                                  : h.configFileUrl;
+        if (url.empty()) {
             sky::log::info(std::string(Handler::kLogPrefix) +
                            ": no descriptor address configured; keeping the list in use");
             co_return;
         }
-        auto request =
-            h.engine().web().get(h.configFileUrl, limits(h, sky::kit::CrossPromoCache::kMaxDescriptorBytes));
+        auto request = h.engine().web().get(url, limits(h, sky::kit::CrossPromoCache::kMaxDescriptorBytes));
         while (!request->done()) co_await sky::nextFrame();
         if (!request->ok()) {
             error("WWW error: " + request->error());

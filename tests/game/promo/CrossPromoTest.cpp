@@ -219,6 +219,44 @@ TEST_F(PromoFlowTest, FirstRunCachesDescriptorAndEveryIconAndDownloadsOnce) {
     EXPECT_EQ(server_.totalHits(), 4);
 }
 
+// The shipped scene names no address: the build setting in assets/config decides, and
+// an empty one means no request at all.
+TEST_F(PromoFlowTest, AddressComesFromTheBuildSettingsWhenTheSceneNamesNone) {
+    publish(1, 2);
+    skytest::TempDir assets;
+    for (const char* sub : {"scenes", "templates"})
+        fs::create_directory_symlink(skytest::gameAssets() / sub, assets.path() / sub);
+    fs::create_directory(assets.path() / "config");
+    fs::copy_file(skytest::gameAssets() / "config" / "game.json", assets.path() / "config" / "game.json");
+    auto writeSettings = [&](const std::string& address) {
+        std::ofstream(assets.path() / "config" / "promo.json")
+            << nlohmann::json{{"SelfCrossPromo", address}, {"MoreAppsPage", ""}}.dump();
+    };
+    struct Case {
+        std::string address;
+        int requests;
+    };
+    for (const Case& c : {Case{server_.url("/promo.json"), 1}, Case{"", 0}}) {
+        SCOPED_TRACE(c.address);
+        writeSettings(c.address);
+        resetStatics();
+        log_.clear();
+        int before = server_.hits("/promo.json");
+        skytest::EngineOptions options;
+        options.assetDir = assets.path();
+        start(options);
+        addSlot("");
+        addMoreApps("");
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server_.hits("/promo.json") - before, c.requests);
+        EXPECT_TRUE(
+            log_.contains("log: MoreAppsPage: no descriptor address configured; keeping the list in use"));
+        EXPECT_EQ(
+            log_.contains("log: SelfCrossPromo: no descriptor address configured; keeping the list in use"),
+            c.requests == 0);
+    }
+}
+
 TEST_F(PromoFlowTest, LaterRunWithSameVersionWritesNothingAndFetchesNoIcon) {
     publish(4, 3);
     addSlot(server_.url("/promo.json"));
