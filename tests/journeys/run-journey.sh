@@ -10,8 +10,30 @@ data=$(mktemp -d "${TMPDIR:-/tmp}/skyshift-journey.XXXXXX")
 parts=$(mktemp -d "${TMPDIR:-/tmp}/skyshift-journey-parts.XXXXXX")
 trap 'rm -rf "$data" "$parts"' EXIT
 
+# A line "#serve DIR" serves the folder DIR (next to the journey) on 127.0.0.1 while the
+# journey runs; "@SERVER@" in the journey (and in the served files) is its address.
+serve=$(grep -m 1 '^#serve ' "$journey" | tr -d '\r')
+serve=${serve#\#serve }
+if [ -n "$serve" ]; then
+  if [ ! -x "${SKYSHIFT_SERVE_DIR:-}" ]; then
+    echo "=== journey $(basename "$journey") needs SKYSHIFT_SERVE_DIR, the test server"
+    exit 1
+  fi
+  coproc SERVER { exec "$SKYSHIFT_SERVE_DIR" "$(dirname "$journey")/$serve"; }
+  server_pid=$SERVER_PID
+  trap 'kill "$server_pid" 2>/dev/null; rm -rf "$data" "$parts"' EXIT
+  if ! read -r -u "${SERVER[0]}" _ port; then
+    echo "=== the test server for $(basename "$journey") did not start"
+    exit 1
+  fi
+  sed "s|@SERVER@|http://127.0.0.1:$port|g" "$journey" > "$parts/journey.served"
+  journey_text="$parts/journey.served"
+else
+  journey_text=$journey
+fi
+
 extra=()
-first=$(head -n 1 "$journey" | tr -d '\r')
+first=$(head -n 1 "$journey_text" | tr -d '\r')
 # Arguments on the "#!" line are split at spaces; none of the game's options needs one.
 if [[ $first == '#!'* ]]; then read -r -a extra <<< "${first#\#!}"; fi
 
@@ -21,11 +43,11 @@ awk -v dir="$parts" '
   BEGIN { n = 1; open_part() }
   { sub(/\r$/, "") }
   /^--- restart/ { close(f); n++; open_part(); next }
-  { print > f }' "$journey"
+  { print > f }' "$journey_text"
 
 run=0
 shopt -s nullglob
-for part in "$parts"/*; do
+for part in "$parts"/[0-9]*; do
   run=$((run + 1))
   echo "=== run $run of $(basename "$journey")"
   "$bin" --headless --data-dir "$data" "${extra[@]}" --script "$part"
