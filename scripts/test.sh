@@ -19,6 +19,9 @@ else
     echo "test.sh: no Xvfb, the window's tests are skipped"
 fi
 
+# The tree builds warning-free; the test command keeps it so.
+export SKYSHIFT_WERROR=${SKYSHIFT_WERROR:-1}
+
 run_suite() {
     local build=$1
     "$build/skyshift" --check-scenes
