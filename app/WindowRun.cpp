@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -11,6 +12,16 @@ namespace sky::app {
 
 std::unique_ptr<GameWindow> openWindowFor(const Options& options) {
     if (options.headless) return nullptr;
+    // Without a display SDL falls back to drivers that draw nowhere, and the game would
+    // run unseen until killed: a machine without a display gets the headless demo.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        log::info("No display (neither DISPLAY nor WAYLAND_DISPLAY is set); playing headless");
+        return nullptr;
+    }
     WindowConfig wc;
     wc.width = options.windowWidth;
     wc.height = options.windowHeight;

@@ -125,4 +125,24 @@ TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
         << out;
 }
 
+// A machine without a display (a server, CI, a fresh install over ssh) gets the headless
+// demo, which ends by itself; before, SDL opened a window that drew nowhere and the game
+// ran unseen until killed.
+TEST(PlayWithoutDisplay, PlaysTheHeadlessDemoAndEnds) {
+    skytest::TempDir dir;
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
+                      std::string(SKY_BINARY) + " --data-dir " + (dir.path() / "data").string() +
+                      " --run-seconds 5 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    EXPECT_NE(out.find("playing headless"), std::string::npos) << out;
+    EXPECT_NE(out.find("Scene at the end: Main Menu"), std::string::npos) << out;
+}
+
 }  // namespace
