@@ -107,9 +107,12 @@ struct ShotRun {
 };
 
 ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& dir) {
-    std::string cmd = std::string(SKY_BINARY) + " --data-dir " + (dir / "data").string() +
-                      " --screenshot-dir " + (dir / "shots").string() + " --script " + journey.string() +
-                      " 2>&1";
+    // The system's GL driver and D-Bus client keep allocations past exit that the leak
+    // checker of a sanitizer build reports; the game's own code is leak-checked by every
+    // headless run, so the windowed one leaves that check out.
+    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + std::string(SKY_BINARY) +
+                      " --data-dir " + (dir / "data").string() + " --screenshot-dir " +
+                      (dir / "shots").string() + " --script " + journey.string() + " 2>&1";
     ShotRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
