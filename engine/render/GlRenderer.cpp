@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GltfModel.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -131,44 +132,6 @@ void main() {
 }
 )";
 
-unsigned compile(unsigned kind, const char* src, std::string& err) {
-    unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        err = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned program(const char* vs, const char* fs, std::string& err) {
-    unsigned v = compile(GL_VERTEX_SHADER, vs, err);
-    if (!v) return 0;
-    unsigned f = compile(GL_FRAGMENT_SHADER, fs, err);
-    if (!f) return 0;
-    unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        err = buf;
-        return 0;
-    }
-    return p;
-}
-
 struct Item {
     Mat4 model;
     Color color;
@@ -213,11 +176,11 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& error) {
-    gpu_->mesh = program(kMeshVs, kMeshFs, error);
+    gpu_->mesh = buildGlProgram(kMeshVs, kMeshFs, error);
     if (!gpu_->mesh) return false;
-    gpu_->depth = program(kDepthVs, kDepthFs, error);
+    gpu_->depth = buildGlProgram(kDepthVs, kDepthFs, error);
     if (!gpu_->depth) return false;
-    gpu_->quad = program(kQuadVs, kQuadFs, error);
+    gpu_->quad = buildGlProgram(kQuadVs, kQuadFs, error);
     if (!gpu_->quad) return false;
     glGenVertexArrays(1, &gpu_->emptyVao);
     return true;

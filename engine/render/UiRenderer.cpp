@@ -15,6 +15,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ImageDecode.h"
+#include "engine/render/GlProgram.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -43,35 +44,7 @@ void main() { frag = texture(uTex, vUv) * uColor; }
 )";
 
 unsigned compileUi(std::string& err) {
-    auto sh = [&](unsigned kind, const char* src) -> unsigned {
-        unsigned s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        int ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char buf[1024];
-            glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-            err = buf;
-            return 0;
-        }
-        return s;
-    };
-    unsigned v = sh(GL_VERTEX_SHADER, kVs), f = sh(GL_FRAGMENT_SHADER, kFs);
-    if (!v || !f) return 0;
-    unsigned p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        err = "UI shader did not link";
-        return 0;
-    }
-    return p;
+    return buildGlProgram(kVs, kFs, err);
 }
 
 unsigned makeTexture(int w, int h, const void* rgba) {

@@ -1,0 +1,48 @@
+#include "engine/render/GlProgram.h"
+
+#include <epoxy/gl.h>
+
+namespace sky {
+namespace {
+
+unsigned compile(unsigned kind, const char* src, std::string& err) {
+    unsigned s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        err = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned buildGlProgram(const char* vs, const char* fs, std::string& err) {
+    unsigned v = compile(GL_VERTEX_SHADER, vs, err);
+    if (!v) return 0;
+    unsigned f = compile(GL_FRAGMENT_SHADER, fs, err);
+    if (!f) return 0;
+    unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        err = buf;
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace sky
