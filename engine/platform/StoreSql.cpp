@@ -157,7 +157,8 @@ int quickCheck(sqlite3* db, std::string& verdict) {
 
 namespace {
 
-// A key and value worth keeping: the same rules as a normal load, without its warnings.
+// A key and value worth keeping: the same rules as a normal load, without its warnings,
+// and no key that runs into zeros.
 bool keep(sqlite3_stmt* row, Values& out) {
     if (sqlite3_column_type(row, 1) != SQLITE_TEXT || sqlite3_column_type(row, 2) != SQLITE_INTEGER)
         return false;
@@ -165,8 +166,10 @@ bool keep(sqlite3_stmt* row, Values& out) {
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         return false;
     const unsigned char* raw = sqlite3_column_text(row, 1);
-    out[std::string(raw ? reinterpret_cast<const char*>(raw) : "", sqlite3_column_bytes(row, 1))] =
-        int32_t(value);
+    std::string key(raw ? reinterpret_cast<const char*>(raw) : "", sqlite3_column_bytes(row, 1));
+    // A cell cut short by the damage reads as zeros past the cut: no key of ours holds one.
+    if (key.find('\0') != std::string::npos) return false;
+    out[std::move(key)] = int32_t(value);
     return true;
 }
 

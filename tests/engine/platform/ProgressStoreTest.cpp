@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -738,10 +739,37 @@ int keysKept(const ProgressStore& store, int32_t base, int& wrong) {
     return kept;
 }
 
+// The rows of a moved-aside file that can be read on their own, each looked up by its
+// rowid: the measure of what a salvage could have kept, found without its range walks.
+std::map<std::string, int64_t> readableOneByOne(const fs::path& file) {
+    std::map<std::string, int64_t> out;
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + file.string() + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, value FROM progress WHERE rowid = ?1", -1, &stmt, nullptr);
+        for (int64_t rowid = 1; stmt && rowid <= kManyKeys + 1; ++rowid) {
+            sqlite3_reset(stmt);
+            sqlite3_bind_int64(stmt, 1, rowid);
+            if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_type(stmt, 0) != SQLITE_TEXT ||
+                sqlite3_column_type(stmt, 1) != SQLITE_INTEGER)
+                continue;
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                            size_t(sqlite3_column_bytes(stmt, 0)));
+            // A row cut by the damage: its key runs into the zeros past the cut.
+            if (key.find('\0') == std::string::npos) out[key] = sqlite3_column_int64(stmt, 1);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& dir)> damage;
-    bool everyKeyKept;  // else most of them
+    bool everyKeyKept;  // else every row that can still be read
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -767,10 +795,20 @@ TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
         int wrong = 0;
         const int kept = keysKept(store, 1000, wrong);
         EXPECT_EQ(wrong, 0);
-        if (GetParam().everyKeyKept)
+        if (GetParam().everyKeyKept) {
             EXPECT_EQ(kept, kManyKeys);
-        else
-            EXPECT_GT(kept, kManyKeys * 85 / 100);
+        } else {
+            // Every row that can still be read, not just most: the same set as one lookup
+            // per row of the moved-aside file finds.
+            fs::path moved;
+            for (const fs::path& p : asideFiles(dir.path()))
+                if (!p.string().ends_with("-wal") && !p.string().ends_with("-shm")) moved = p;
+            const auto readable = readableOneByOne(moved);
+            EXPECT_GT(readable.size(), size_t(kManyKeys / 2));
+            EXPECT_EQ(size_t(kept + 1), readable.size());
+            for (const auto& [key, value] : readable)
+                EXPECT_EQ(store.has(key) ? store.read(key) : -1, value) << key;
+        }
         EXPECT_NE(line.find("kept " + std::to_string(kept + 1) + " values"), std::string::npos) << line;
         EXPECT_FALSE(asideFiles(dir.path()).empty());
         EXPECT_TRUE(store.write("Tutorial", 1));
@@ -804,6 +842,12 @@ const DamageCase kDamageCases[] = {
      [](const fs::path& dir) {
          const fs::path file = dir / "progress.db";
          fs::resize_file(file, fs::file_size(file) - 5096);
+     },
+     false},
+    {"TruncatedToHalf",
+     [](const fs::path& dir) {
+         const fs::path file = dir / "progress.db";
+         fs::resize_file(file, fs::file_size(file) / 2);
      },
      false},
 };
