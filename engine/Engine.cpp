@@ -160,6 +160,7 @@ void Engine::frame(double dt) {
     pollRemoteSettings();
     advanceLoads();                                            // 2
     startPending();                                            // 3
+    physics_->placeSwitchedOn();
     fixedSteps();                                              // 4
     runHook(hooks_.update, "onUpdate", &Component::onUpdate);  // 5
     scheduler_.tick(clock_.frameCount());                      // 6

@@ -111,6 +111,11 @@ btDbvtVolume PhysicsWorld::Impl::boundsOf(const btCollisionObject& o) {
     return btDbvtVolume::FromMM(lo, hi);
 }
 
+// Below this many leaves the balanced rebuild pairs leaves by searching every pair, which
+// costs the cube of the count: at Bullet's default of 128 it took 5 ms for a level's 900
+// triggers. Splitting down to a handful costs next to nothing and balances as well.
+constexpr int kBottomUpLeaves = 4;
+
 // Static triggers placed together (a scene's worth) enter the tree in a scrambled order:
 // boxes inserted in file order, often along a line, would make it a chain with O(N)
 // inserts; a big batch is then rebuilt balanced.
@@ -129,7 +134,7 @@ void PhysicsWorld::Impl::enterTree(std::vector<ColliderSlot*>& fresh) {
         s->freshTrigger = false;
         s->leaf = triggerTree.insert(boundsOf(*s->object), s);
     }
-    if (n > 64) triggerTree.optimizeTopDown();
+    if (n > 64) triggerTree.optimizeTopDown(kBottomUpLeaves);
 }
 
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {

@@ -31,6 +31,10 @@ void PhysicsWorld::step(double dt) {
     impl_->step(dt);
 }
 
+void PhysicsWorld::placeSwitchedOn() {
+    impl_->prepare();
+}
+
 Vec3 PhysicsWorld::gravity() const {
     return fromBt(impl_->world.getGravity());
 }

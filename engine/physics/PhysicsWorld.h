@@ -63,6 +63,10 @@ class PhysicsWorld {
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void step(double dt);
+    // Gives the colliders switched on since the last step their place in the world now. The
+    // engine calls it after each frame's starts, so a scene's worth of colliders is placed in
+    // the frame that loads the scene, not in its first step.
+    void placeSwitchedOn();
 
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
