@@ -35,6 +35,13 @@ class HookList {
         ++running_;
         const size_t n = items_.size();
         for (size_t i = 0; i < n; ++i) {
+            // Components live wherever they were made: ask for one a few turns ahead, so its
+            // memory is on the way while this one runs.
+            if (i + kPrefetchAhead < n) {
+                const char* ahead = reinterpret_cast<const char*>(items_[i + kPrefetchAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);  // a class's own fields start past the base's
+            }
             Component* c = items_[i];
             if (!c || !c->live_ || c->removing_) continue;
             call(*c);
@@ -53,6 +60,7 @@ class HookList {
     }
 
   private:
+    static constexpr size_t kPrefetchAhead = 8;
     void forget(size_t i);
     void compact();
 
