@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
@@ -64,6 +65,8 @@ void Scheduler::armWait(Entry& e) {
     // Waits count from the frame the step ran in, whichever step of the frame that was, so
     // nextFrame() always means the next frame.
     e.waitFrame = clock_.frameCount();
+    e.waitKind = w.kind;
+    e.waitRoutine = w.routine;
     switch (w.kind) {
         case WaitKind::GameSeconds:
             e.waitUntil = clock_.time() + w.amount;
@@ -75,17 +78,24 @@ void Scheduler::armWait(Entry& e) {
             e.waitUntil = 0;
             break;
     }
+    noteWait(e);
+}
+
+void Scheduler::noteWait(const Entry& e) {
+    if (e.waitKind == WaitKind::GameSeconds)
+        earliestDue_ = std::min(earliestDue_, e.waitUntil);
+    else
+        untimedWaits_ = true;
 }
 
 bool Scheduler::ready(const Entry& e, uint64_t frame) const {
-    const Wait& w = e.handle.promise().wait;
-    switch (w.kind) {
+    switch (e.waitKind) {
         case WaitKind::GameSeconds:
             return clock_.time() + kEpsilon >= e.waitUntil && frame > e.waitFrame;
         case WaitKind::RealSeconds:
             return clock_.unscaledTime() + kEpsilon >= e.waitUntil && frame > e.waitFrame;
         case WaitKind::Routine:
-            return !running(w.routine);
+            return !running(e.waitRoutine);
         case WaitKind::NextFrame:
         case WaitKind::None:
             return frame > e.waitFrame;
@@ -171,6 +181,10 @@ void Scheduler::tick(uint64_t frame) {
     }
     std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 
+    if (!untimedWaits_ && now + kEpsilon < earliestDue_) return;
+    // Gathered afresh: the routines passed over below, and every wait that begins meanwhile.
+    earliestDue_ = std::numeric_limits<double>::infinity();
+    untimedWaits_ = false;
     size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = *routines_[i];
@@ -179,7 +193,10 @@ void Scheduler::tick(uint64_t frame) {
             finish(e);
             continue;
         }
-        if (ready(e, frame)) resume(e);
+        if (ready(e, frame))
+            resume(e);
+        else
+            noteWait(e);
     }
     std::erase_if(routines_, [](const std::unique_ptr<Entry>& e) { return e->finished; });
 }

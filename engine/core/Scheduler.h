@@ -45,6 +45,10 @@ class Scheduler {
         const Component* ownerKey;
         uint64_t waitFrame = 0;  // frame the wait began in
         double waitUntil = 0;    // clock value the timed waits end at
+        // The wait, copied from the routine's frame when it begins, so a pass over the
+        // waiting routines reads only these entries.
+        WaitKind waitKind = WaitKind::None;
+        RoutineId waitRoutine = 0;
         bool finished = false;
         bool resuming = false;       // its step is running (perhaps under another's)
         bool stopRequested = false;  // stopped from inside a step: destroyed when it returns
@@ -65,6 +69,12 @@ class Scheduler {
     bool ready(const Entry& e, uint64_t frame) const;
     void finish(Entry& e);
     Entry* find(RoutineId id);
+
+    // What the waiting routines wait for, gathered as their waits begin: while every one
+    // waits on game time that has not come yet, a pass has nothing to resume and skips them.
+    void noteWait(const Entry& e);
+    double earliestDue_ = 0;
+    bool untimedWaits_ = true;  // some routine waits on a frame, real time or another routine
 
     const Clock& clock_;
     Guard guard_;

@@ -86,6 +86,23 @@ TEST_F(RoutineTest, WaitEndsOnTheFrameItsTimeIsReachedNotBefore) {
     EXPECT_EQ(trace.size(), 1u);
 }
 
+// Passes skip the routines while all of them wait on game time that has not come: a wait
+// begun between passes, or inside a step, must still end on its own frame.
+TEST_F(RoutineTest, AShortWaitBegunWhileALongOneWaitsEndsOnTime) {
+    auto& p = probe();
+    p.startRoutine(p.waitGame("long", 1.0));
+    frames(10);
+    p.startRoutine(p.waitGame("short", 0.1));
+    frames(5);
+    EXPECT_TRUE(trace.empty());
+    frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"short"}));
+    frames(43);
+    EXPECT_EQ(trace.size(), 1u);
+    frames(1);  // frame 60: one second since "long" began
+    EXPECT_EQ(trace, (std::vector<std::string>{"short", "long"}));
+}
+
 TEST_F(RoutineTest, TimeScaleZeroHoldsGameWaitsWhileRealWaitsRun) {
     auto& p = probe();
     engine().clock().setTimeScale(0);
