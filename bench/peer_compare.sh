@@ -88,7 +88,7 @@ done
 
 echo
 echo "Frame times, ours (microseconds):"
-for c in triggers:10000 gameplay; do
+for c in triggers:10000 gameplay level:1 level:8 level:15; do
     line=$("$bin" "$c" | grep '^RESULT' || true)
     [ -n "$line" ] || continue
     printf '  %-16s median %8s  worst %8s (frame %s)  worst in CPU time %8s (frame %s)  setup %8s ms  %s\n' "$c" \

@@ -18,6 +18,8 @@
 //             peer runs one physics step per frame; so does this case (frames of one fixed
 //             step each), so a frame here is one step there.
 //   gameplay  the "Game Play" scene as the game loads it, 600 frames of 1/60 s (N = 1).
+//   level     career level N from the frame that loads it: the whole course placed, the
+//             throttle held from the first frame, 600 frames of 1/60 s. Reports its frames.
 //
 // Usage: peer_scenarios [scenario[:N] ...]   (default: every case of the peer's table)
 #include <time.h>
@@ -37,6 +39,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/ProgressStore.h"
 #include "engine/scene_io/SceneLibrary.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -268,6 +271,25 @@ Run runGamePlay() {
     return r;
 }
 
+Run runCareerLevel(int level) {
+    bool loaded = false;
+    Run r = measure(
+        "level", level, kFrame,
+        [&](Engine& e) {
+            e.prefs().write("SelectedMode", 2);  // career
+            e.prefs().write("SelectedVehicleIndex", 0);
+            e.prefs().write("selectedLevelNumber", level);
+            e.prefs().write("TotalEarning", 250);
+            loaded = e.library().hasScene("Game Play") && e.loadSceneNow("Game Play");
+            e.input().setHeld("up", true);
+        },
+        [&](Engine&, Run& run) { run.checks = loaded ? "scene=loaded" : "scene=missing"; });
+    r.ok = loaded;
+    r.scenario = "level" + std::to_string(level);
+    r.n = 1;  // a frame's whole cost, not a cost per object
+    return r;
+}
+
 void print(const Run& r) {
     std::vector<double> sorted = r.frameUs;
     std::sort(sorted.begin(), sorted.end());
@@ -316,8 +338,10 @@ int main(int argc, char** argv) {
             r = runTriggers(n);
         else if (name == "gameplay")
             r = runGamePlay();
+        else if (name == "level")
+            r = runCareerLevel(colon == std::string::npos ? 1 : n);
         else {
-            std::fprintf(stderr, "unknown scenario '%s' (update, timers, tweens, triggers, gameplay)\n",
+            std::fprintf(stderr, "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level)\n",
                          name.c_str());
             return 2;
         }
