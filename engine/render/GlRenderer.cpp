@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -138,9 +139,8 @@ struct Item {
     const void* mesh;
 };
 
-Mat4 objectMatrix(const Object& o, const MeshRenderer& mr) {
-    const Transform& t = o.transform();
-    return Mat4::translate(t.position()) * Mat4::rotate(t.rotation()) * Mat4::scale(t.lossyScale()) *
+Mat4 objectMatrix(const Pose& world, const MeshRenderer& mr) {
+    return Mat4::translate(world.position) * Mat4::rotate(world.rotation) * Mat4::scale(world.scale) *
            Mat4::translate(mr.offset);
 }
 
@@ -318,7 +318,7 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     auto findSun = [&](Object& o) {
         if (found) return;
         if (auto* l = o.get<Light>(); l && l->enabled() && o.activeInHierarchy()) {
-            sunDir = o.transform().forward().normalized();
+            sunDir = std::as_const(o).transform().forward().normalized();
             sunColor = l->color;
             sunI = l->intensity;
             found = true;
@@ -327,14 +327,14 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     engine.scene().forEachObject(findSun);
     if (!found) engine.keptObjects().forEachObject(findSun);
 
-    const Transform& ct = cam->object().transform();
-    Vec3 eye = ct.position();
+    const Pose camPose = std::as_const(cam->object()).transform().worldPose();
+    Vec3 eye = camPose.position;
     float farClip = std::max(cam->farClip, cam->nearClip + 0.01f);
-    Mat4 view = Mat4::view(eye, ct.rotation());
+    Mat4 view = Mat4::view(eye, camPose.rotation);
     Mat4 proj = Mat4::perspective(std::clamp(cam->fieldOfView, 1.f, 179.f), float(w) / float(h),
                                   std::max(cam->nearClip, 0.01f), farClip);
     Mat4 viewProj = proj * view;
-    Vec3 fwd = ct.forward();
+    Vec3 fwd = camPose.rotation.rotate(Vec3::forward());
 
     // Gather what is visible: in front of the camera, within the far clip.
     std::vector<Item> items;
@@ -345,9 +345,10 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
         if (!mr->model.empty()) g = model(mr->model);
         if (!g) g = primitive(mr->mesh, mr->size, mr->thickness);
         if (!g) return;
-        Mat4 m = objectMatrix(o, *mr);
+        const Pose world = std::as_const(o).transform().worldPose();
+        Mat4 m = objectMatrix(world, *mr);
         Vec3 c = m.point(g->center);
-        Vec3 sc = o.transform().lossyScale();
+        const Vec3& sc = world.scale;
         float r = g->radius * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
         Vec3 d = c - eye;
         float along = Vec3::dot(d, fwd);
