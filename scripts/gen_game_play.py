@@ -875,12 +875,17 @@ def velo_canvas():
 def drive_canvas():
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
         ui("Controls", 0, 0, 1280, 720, active=False, tag="control", comps=[opt("DrivingButtons")], children=[
-            button("Left", "<", "DriveCanvas", "Canvas.none", -540, -280, 110, 110) if False else
-            ui("Left", -540, -280, 110, 110, comps=[comp("Image", color=[1, 1, 1, 0.35])]),
-            ui("Right", -400, -280, 110, 110, comps=[comp("Image", color=[1, 1, 1, 0.35])]),
-            ui("Brake", 400, -280, 110, 110, comps=[comp("Image", color=[1, 0.3, 0.3, 0.4])]),
-            ui("Throttle", 540, -280, 110, 110, comps=[comp("Image", color=[0.3, 1, 0.3, 0.4])]),
+            drive_button("Left", "\u25c0", -540, (0.08, 0.1, 0.16, 0.45), 52),
+            drive_button("Right", "\u25b6", -400, (0.08, 0.1, 0.16, 0.45), 52),
+            drive_button("Brake", "BRAKE", 400, (0.75, 0.12, 0.12, 0.55), 24),
+            drive_button("Throttle", "GAS", 540, (0.12, 0.62, 0.2, 0.55), 30),
         ])])
+
+
+# A driving pad: the controls read screen regions, so these only show where to press.
+def drive_button(name, text, x, color, size):
+    return ui(name, x, -280, 110, 110, comps=[comp("Image", color=list(color))],
+              children=[label("Label", text, 0, 0, 110, 110, size)])
 
 
 def flight_canvas():
