@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -109,7 +110,9 @@ struct PhysicsWorld::Impl final : ContactOwners {
     };
     std::map<TriggerPairKey, TriggerPair> triggerPairs;
 
-    std::map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;  // by collider serial
+    // By collider serial; asked for every touching pair every step, so a hash: with a
+    // level's thousands a tree's walk was most of a step. (Placing goes by `pending`'s order.)
+    std::unordered_map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;
     std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;         // by body serial
     std::set<uint64_t> pending;                                   // colliders to place
     // Colliders left out for now (their body is switched off, a mesh under a body, a size
