@@ -155,11 +155,13 @@ Run measure(const std::string& scenario, int n, double frameDt, Build&& build, C
     r.setupMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
     r.frameUs.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
-        auto f0 = SteadyClock::now();
+        // The CPU clock is a system call: read it outside the wall-clock interval.
         double c0 = threadCpuUs();
+        auto f0 = SteadyClock::now();
         e.frame(frameDt);
+        auto f1 = SteadyClock::now();
         r.frameCpuUs.push_back(threadCpuUs() - c0);
-        r.frameUs.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - f0).count());
+        r.frameUs.push_back(std::chrono::duration<double, std::micro>(f1 - f0).count());
     }
     check(e, r);
     return r;
