@@ -1,10 +1,19 @@
 #include "engine/core/Component.h"
 
 #include "engine/Engine.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Reflection.h"
 
 namespace sky {
+
+void* Component::operator new(std::size_t size) {
+    return componentpool::allocate(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    componentpool::release(p, size);
+}
 
 Component::~Component() {
     if (hookLists_) hookLists_->leave(*this);

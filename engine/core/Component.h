@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,11 @@ class Component : public Tracked {
   public:
     Component() = default;
     ~Component() override;
+
+    // Components come from pools by size (engine/core/ComponentPool.h), so those made
+    // together are read in order by the hook passes.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     Object& object() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
