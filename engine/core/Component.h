@@ -110,6 +110,8 @@ class Component : public Tracked {
 // This only describes the class. It exists for scene files and the driver once its layer's
 // list registers it (engine/EngineClasses.cpp, kit/KitClasses.cpp, game/GameClasses.cpp).
 #define SKY_DESCRIBE(Class)                                                               \
+    static_assert(alignof(Class) <= alignof(std::max_align_t),                            \
+                  "component pools hand out blocks of the usual alignment");              \
     static void skyDescribe_##Class(::sky::ClassBuilder<Class>& c);                       \
     const ::sky::ClassInfo& Class::staticClassInfo() {                                    \
         /* Marked before the fields are described, so classes that refer to each other */ \
