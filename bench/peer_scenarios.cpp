@@ -343,7 +343,8 @@ int main(int argc, char** argv) {
         else if (name == "level")
             r = runCareerLevel(colon == std::string::npos ? 1 : n);
         else {
-            std::fprintf(stderr, "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level)\n",
+            std::fprintf(stderr,
+                         "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level)\n",
                          name.c_str());
             return 2;
         }

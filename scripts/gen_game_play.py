@@ -83,22 +83,8 @@ def obj(name, *, tag=None, active=None, pos=None, rot=None, scale=None, comps=No
 
 
 def place(template, name, *, pos=None, rot=None, scale=None, active=None, comps=None, children=None, tag=None):
-    o = {"template": template, "name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = r3(pos)
-    if rot is not None:
-        o["rotation"] = r3(rot)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if comps:
-        o["components"] = [c for c in comps if c]
-    if children:
-        o["children"] = children
-    return o
+    return {"template": template, **obj(name, tag=tag, active=active, pos=pos, rot=rot, scale=scale, comps=comps,
+                                        children=children)}
 
 
 def comp(type_, **fields):

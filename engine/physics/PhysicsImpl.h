@@ -113,8 +113,8 @@ struct PhysicsWorld::Impl final : ContactOwners {
     // By collider serial; asked for every touching pair every step, so a hash: with a
     // level's thousands a tree's walk was most of a step. (Placing goes by `pending`'s order.)
     std::unordered_map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;
-    std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;         // by body serial
-    std::set<uint64_t> pending;                                   // colliders to place
+    std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;  // by body serial
+    std::set<uint64_t> pending;                            // colliders to place
     // Colliders left out for now (their body is switched off, a mesh under a body, a size
     // that is not a number): they look again every step, since their owner may go away or
     // their chain change without any hook telling the world.

@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
-#include "game/effects/bubbleEffect.h"
 #include "game/effects/myLookAt.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelSupport.h"
@@ -138,12 +137,7 @@ void CareerMode::showInstructionPanel() {
 Routine CareerMode::TypeText() {
     std::string text = message;  // the routine owns its copy: the field may change meanwhile
     for (char ch : text) {
-        missionDescription->text += ch;
-        ++i;
-        if (i == TotalChar - 1) {
-            instructionPanelOKButton->interactable = true;
-            instructionPanelOKButton->object().require<bubbleEffect>().setEnabled(true);
-        }
+        level::typeLetter(ch, *missionDescription, i, TotalChar, *instructionPanelOKButton);
         co_await nextFrame();
         co_await waitSeconds(0.02);
     }

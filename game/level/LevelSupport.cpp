@@ -88,3 +88,19 @@ std::string cashLabel(int cash) {
 }
 
 }  // namespace level
+
+#include "engine/ui/Button.h"
+#include "game/effects/bubbleEffect.h"
+
+namespace level {
+
+void typeLetter(char letter, sky::Text& label, int32_t& typed, int32_t total, sky::Button& ok) {
+    label.text += letter;
+    ++typed;
+    if (typed == total - 1) {
+        ok.interactable = true;
+        ok.object().require<bubbleEffect>().setEnabled(true);
+    }
+}
+
+}  // namespace level

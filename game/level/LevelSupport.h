@@ -2,6 +2,7 @@
 // Small helpers the level components share: the text label of a panel, bounds-checked
 // scene arrays, and fields of components that belong to other packages, reached through
 // their field tables so the level does not depend on how those packages are built.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,13 @@ namespace level {
 int addCash(sky::Engine& engine, long long delta);
 // "$ " followed by the cash, as every in-level cash display reads.
 std::string cashLabel(int cash);
+}  // namespace level
+
+namespace sky {
+class Button;
+}
+namespace level {
+// One letter of a typed mission: added to the label and counted in `typed`; once all but
+// the last of `total` letters are shown, the OK button works and starts to pulse.
+void typeLetter(char letter, sky::Text& label, int32_t& typed, int32_t total, sky::Button& ok);
 }  // namespace level

@@ -4,7 +4,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
-#include "game/effects/bubbleEffect.h"
 #include "game/effects/myLookAt.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelSupport.h"
@@ -90,12 +89,7 @@ void TutorialMode::showInstructionPanel() {
 Routine TutorialMode::TypeText() {
     std::string text = message;
     for (char ch : text) {
-        missionDescription->text += ch;
-        ++i;
-        if (i == TotalChar - 1) {
-            instructionPanelOKButton->interactable = true;
-            instructionPanelOKButton->object().require<bubbleEffect>().setEnabled(true);
-        }
+        level::typeLetter(ch, *missionDescription, i, TotalChar, *instructionPanelOKButton);
         co_await nextFrame();
         co_await waitSeconds(0.01);
     }

@@ -69,25 +69,13 @@ void AirCraftSizeAnimation::ScaleY() {
 }
 
 void AirCraftSizeAnimation::LeftWingPosition() {
-    leftWing->setActive(true);
-    soundMaster->clip = metalHitSound;
-    soundMaster->playDelayed(0.5f);
-    engine()
-        .tweens()
-        .moveLocal(*leftWing, leftWingPosition, 0.2f)
-        .delay(0.5f)
-        .onComplete([this] { RightWingPosition(); }, this);
+    takeoff::fitWing(*this, *soundMaster, metalHitSound, *leftWing, leftWingPosition, 0.5f, 0.5f,
+                     [this] { RightWingPosition(); });
 }
 
 void AirCraftSizeAnimation::RightWingPosition() {
-    rightWing->setActive(true);
-    soundMaster->clip = metalHitSound;
-    soundMaster->playDelayed(0.7f);
-    engine()
-        .tweens()
-        .moveLocal(*rightWing, rightWingPosition, 0.2f)
-        .delay(0.9f)
-        .onComplete([this] { GunPosition(); }, this);
+    takeoff::fitWing(*this, *soundMaster, metalHitSound, *rightWing, rightWingPosition, 0.7f, 0.9f,
+                     [this] { GunPosition(); });
     object().require<RigidBody>().isKinematic = false;
     takeoff::SequenceHost::run(engine(), "AirCraftSizeAnimation.FadeAnimation", FadeAnimation());
 }
