@@ -71,6 +71,19 @@ class LevelRules : public skytest::EngineFixture {
         c.other = &other;
         return c;
     }
+    // A career bike that pays 25 a stunt, with its sound, message and cash label, and the
+    // player holding `cash`.
+    StuntsCount& stuntBike(int cash) {
+        auto& s = make("Bike").add<StuntsCount>();
+        s.rewardOnStuntComplete = 25;
+        s.soundMasterAudioSource = &make("Sound");
+        s.soundMasterAudioSource->add<AudioSource>();
+        s.stuntCrossedMeassage = &labelled("Message");
+        s.scoreCountText = &labelled("Cash");
+        engine().prefs().write("TotalEarning", cash);
+        engine().prefs().write("SelectedMode", 2);
+        return s;
+    }
 
     GameManager* gm_ = nullptr;
     Canvas* velo_ = nullptr;
@@ -280,15 +293,7 @@ TEST_F(LevelRules, SecondCrashWithinTwoSecondsIsFreeAndTheFloorNeverCharges) {
 }
 
 TEST_F(LevelRules, StuntPaysOncePerCooldownWhileCoinsAlwaysPay) {
-    auto& bike = make("Bike");
-    auto& s = bike.add<StuntsCount>();
-    s.rewardOnStuntComplete = 25;
-    s.soundMasterAudioSource = &make("Sound");
-    s.soundMasterAudioSource->add<AudioSource>();
-    s.stuntCrossedMeassage = &labelled("Message");
-    s.scoreCountText = &labelled("Cash");
-    engine().prefs().write("TotalEarning", 100);
-    engine().prefs().write("SelectedMode", 2);
+    auto& s = stuntBike(100);
     auto ramp = [&](const char* name) -> Object& {
         auto& r = make(name);
         r.setTag("Stunt");
@@ -324,15 +329,7 @@ TEST_F(LevelRules, StuntPaysOncePerCooldownWhileCoinsAlwaysPay) {
 }
 
 TEST_F(LevelRules, CashNeverWrapsPastTheTop) {
-    auto& bike = make("Bike");
-    auto& s = bike.add<StuntsCount>();
-    s.rewardOnStuntComplete = 25;
-    s.soundMasterAudioSource = &make("Sound");
-    s.soundMasterAudioSource->add<AudioSource>();
-    s.stuntCrossedMeassage = &labelled("Message");
-    s.scoreCountText = &labelled("Cash");
-    engine().prefs().write("TotalEarning", INT32_MAX - 10);
-    engine().prefs().write("SelectedMode", 2);
+    auto& s = stuntBike(INT32_MAX - 10);
     auto& r = make("Ramp");
     r.setTag("Stunt");
     s.onTriggerEnter(touching(r));
