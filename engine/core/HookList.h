@@ -35,8 +35,8 @@ class HookList {
         ++running_;
         const size_t n = items_.size();
         for (size_t i = 0; i < n; ++i) {
-            // Components live wherever they were made: ask for one a few turns ahead, so its
-            // memory is on the way while this one runs.
+            // Components made at different times sit apart in memory: ask for one a few
+            // turns ahead, so its memory is on the way while this one runs.
             if (i + kPrefetchAhead < n) {
                 const char* ahead = reinterpret_cast<const char*>(items_[i + kPrefetchAhead]);
                 __builtin_prefetch(ahead);
