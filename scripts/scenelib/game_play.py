@@ -1,165 +1,16 @@
-#!/usr/bin/env python3
-"""Builds the "Game Play" scene and the templates it places.
+"""The "Game Play" scene and the templates it places.
 
-    python3 scripts/gen_game_play.py
-
-writes assets/scenes/game_play.json and assets/templates/{Ring,Coin,StuntRamp,TrafficCar,
-Water,StartPoint,Bike0..Bike4,TutorialBike,Environment}.json. The course is data in the
-tables below: start points, roads, ramps, coins, traffic and ring courses per level.
-
-Components of other packages are written only once their class exists in the tree, so
-the scene loads at every stage of the build. Optional hook modules beside this script
-(scene_parts_takeoff.py, scene_parts_vehicles.py) may add components to the bike roots
-and extra root objects; see bike_root_components() and extra_roots() there.
+The course is read from the level files (see levels.py): start points, roads, ramps, coins,
+traffic, ponds and ring courses per level. Scenery is placed around them by a fixed random
+generator, so the same files give the same scene on every machine.
 """
-import importlib.util
-import json
 import math
-import os
-import re
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ASSETS = os.path.join(ROOT, "assets")
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-# ---------------------------------------------------------------- what the tree has
-
-_described = None
-
-
-def have(cls):
-    """True when some source registers the class (SKY_DESCRIBE(cls))."""
-    global _described
-    if _described is None:
-        _described = set()
-        for top in ("engine", "kit", "game"):
-            for d, _, files in os.walk(os.path.join(ROOT, top)):
-                for f in files:
-                    if f.endswith(".cpp"):
-                        with open(os.path.join(d, f), encoding="utf-8", errors="replace") as fh:
-                            _described.update(re.findall(r"SKY_DESCRIBE\((\w+)\)", fh.read()))
-    return cls in _described
-
-
-def have_template(name):
-    return os.path.exists(os.path.join(ASSETS, "templates", name + ".json"))
-
-
-def hook(module):
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), module + ".py")
-    if not os.path.exists(path):
-        return None
-    spec = importlib.util.spec_from_file_location(module, path)
-    m = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(m)
-    return m
-
-
-# ---------------------------------------------------------------- small builders
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
-
-
-def obj(name, *, tag=None, active=None, pos=None, rot=None, scale=None, comps=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = r3(pos)
-    if rot is not None:
-        o["rotation"] = r3(rot)
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if comps:
-        o["components"] = [c for c in comps if c]
-    if children:
-        o["children"] = children
-    return o
-
-
-def place(template, name, *, pos=None, rot=None, scale=None, active=None, comps=None, children=None, tag=None):
-    return {"template": template, **obj(name, tag=tag, active=active, pos=pos, rot=rot, scale=scale, comps=comps,
-                                        children=children)}
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    c.update(fields)
-    return c
-
-
-def mesh(shape, color, size=None, **extra):
-    if not have("MeshRenderer"):
-        return None
-    c = {"type": "MeshRenderer", "mesh": shape, "color": list(color)}
-    if size is not None:
-        c["size"] = r3(size)
-    c.update(extra)
-    return c
-
-
-def opt(type_, **fields):
-    """A component of another package, written once the package has it."""
-    return comp(type_, **fields) if have(type_) else None
-
-
-def box_collider(size, trigger=False, center=None):
-    c = {"type": "BoxCollider", "size": r3(size)}
-    if trigger:
-        c["isTrigger"] = True
-    if center is not None:
-        c["center"] = r3(center)
-    return c
-
-
-def rect(x=0, y=0, w=200, h=60, amin=(0.5, 0.5), amax=(0.5, 0.5)):
-    return {"type": "RectTransform", "sizeDelta": [w, h], "anchorMin": list(amin), "anchorMax": list(amax)}, [x, y, 0]
-
-
-def ui(name, x=0, y=0, w=200, h=60, *, active=None, tag=None, comps=None, children=None, anchor=(0.5, 0.5)):
-    rt, p = rect(x, y, w, h, anchor, anchor)
-    return obj(name, tag=tag, active=active, pos=p, comps=[rt] + (comps or []), children=children)
-
-
-def label(name, text, x=0, y=0, w=600, h=60, size=28, color=(1, 1, 1, 1), active=None):
-    return ui(name, x, y, w, h, active=active, comps=[comp("Text", text=text, fontSize=size, color=list(color))])
-
-
-def button(name, text, target, call, x=0, y=0, w=260, h=70, *, interactable=True, extra=None, arg=None):
-    click = {"target": target, "call": call}
-    if arg is not None:
-        click["arg"] = arg
-    b = comp("Button", onClick=[click])
-    if not interactable:
-        b["interactable"] = False
-    return ui(
-        name,
-        x,
-        y,
-        w,
-        h,
-        comps=[comp("Image", color=[0.95, 0.55, 0.1, 1]), b] + (extra or []),
-        children=[label("Label", text, 0, 0, w, h, 26, (0.1, 0.1, 0.1, 1))],
-    )
-
-
-def panel(name, w, h, color, *, x=0, y=0, active=False, tag=None, children=None, anchor=(0.5, 0.5)):
-    return ui(name, x, y, w, h, active=active, tag=tag, comps=[comp("Image", color=list(color))], children=children,
-              anchor=anchor)
-
-
-def write_json(rel, doc):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
-
+from . import takeoff
+from .build import box_collider, comp, mesh, obj, place
+from .ui import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, button, full_screen, image,
+                 inward, text, ui)
 
 # ---------------------------------------------------------------- geometry helpers
 
@@ -303,78 +154,6 @@ APRON_HALF = 70.0
 ROAD_W = 12.0
 AIR_SPAWN = (0.0, 40.0, 80.0)  # where the aircraft appear, facing +z
 
-# angle (deg, clockwise from +z), distance, bends [(fraction, lateral offset m)],
-# ramps [fraction], traffic [(fraction, side)], ponds [(fraction, side, length, width)]
-LEVEL_ROADS = [
-    (215, 330, [], [0.4], [], []),
-    (130, 380, [(0.5, 25)], [0.3, 0.72], [], []),
-    (262, 420, [(0.45, -35)], [0.25, 0.7], [(0.5, 1)], []),
-    (95, 460, [(0.35, 40), (0.7, -30)], [0.2, 0.5, 0.82], [(0.35, -1), (0.62, 1)], [(0.45, 1, 50, 30)]),
-    (160, 500, [(0.3, -35), (0.65, 35)], [0.18, 0.47, 0.8], [(0.3, 1), (0.55, -1), (0.7, 1)], [(0.6, -1, 60, 30)]),
-    (285, 540, [(0.3, 40), (0.6, -40)], [0.16, 0.43, 0.74], [(0.27, -1), (0.5, 1), (0.65, -1)],
-     [(0.35, 1, 60, 35), (0.57, -1, 50, 30)]),
-    (60, 580, [(0.25, -45), (0.55, 35), (0.8, -20)], [0.14, 0.4, 0.66, 0.9], [(0.25, 1), (0.5, -1), (0.6, 1), (0.78, -1)],
-     [(0.3, -1, 60, 30), (0.72, 1, 60, 30)]),
-    (192, 620, [(0.25, 45), (0.5, -45), (0.75, 40)], [0.13, 0.38, 0.62, 0.87],
-     [(0.22, -1), (0.33, 1), (0.47, -1), (0.57, 1), (0.72, -1)], [(0.27, 1, 70, 35), (0.52, -1, 70, 35)]),
-    (115, 660, [(0.2, -40), (0.45, 50), (0.7, -45)], [0.12, 0.33, 0.56, 0.8],
-     [(0.18, 1), (0.28, -1), (0.42, 1), (0.62, -1), (0.74, 1)], [(0.25, -1, 60, 30), (0.5, 1, 70, 35), (0.76, -1, 50, 30)]),
-    (300, 700, [(0.2, 50), (0.45, -50), (0.7, 45)], [0.11, 0.3, 0.52, 0.76, 0.9],
-     [(0.17, -1), (0.26, 1), (0.4, -1), (0.6, 1), (0.66, -1), (0.83, 1)],
-     [(0.22, 1, 70, 35), (0.48, -1, 70, 35), (0.73, 1, 60, 30)]),
-    (145, 740, [(0.18, 50), (0.4, -50), (0.62, 50), (0.82, -35)], [0.1, 0.29, 0.5, 0.72, 0.9],
-     [(0.15, 1), (0.23, -1), (0.35, 1), (0.45, -1), (0.58, 1), (0.68, -1), (0.85, 1)],
-     [(0.2, -1, 70, 35), (0.43, 1, 70, 35), (0.65, -1, 70, 35)]),
-    (206, 780, [(0.18, -50), (0.4, 55), (0.62, -50), (0.82, 40)], [0.1, 0.28, 0.48, 0.7, 0.88],
-     [(0.14, -1), (0.2, 1), (0.33, -1), (0.44, 1), (0.55, -1), (0.66, 1), (0.77, -1), (0.93, 1)],
-     [(0.2, 1, 70, 35), (0.42, -1, 70, 35), (0.64, 1, 70, 35), (0.84, -1, 60, 30)]),
-    (75, 820, [(0.16, 55), (0.36, -55), (0.56, 55), (0.76, -50)], [0.09, 0.26, 0.45, 0.65, 0.84],
-     [(0.13, 1), (0.19, -1), (0.3, 1), (0.4, -1), (0.5, 1), (0.6, -1), (0.7, 1), (0.8, -1), (0.92, 1)],
-     [(0.17, -1, 70, 35), (0.38, 1, 70, 35), (0.58, -1, 70, 35), (0.78, 1, 60, 30)]),
-    (276, 860, [(0.15, -55), (0.33, 60), (0.52, -55), (0.7, 55), (0.86, -40)], [0.08, 0.24, 0.42, 0.61, 0.78, 0.93],
-     [(0.12, -1), (0.18, 1), (0.28, -1), (0.37, 1), (0.47, -1), (0.56, 1), (0.66, -1), (0.74, 1), (0.83, -1), (0.97, 1)],
-     [(0.16, 1, 70, 35), (0.35, -1, 70, 35), (0.54, 1, 70, 35), (0.72, -1, 70, 35)]),
-    (322, 900, [(0.14, 60), (0.3, -60), (0.47, 60), (0.64, -60), (0.82, 50)], [0.08, 0.22, 0.39, 0.56, 0.73, 0.9],
-     [(0.11, 1), (0.17, -1), (0.26, 1), (0.34, -1), (0.43, 1), (0.51, -1), (0.6, 1), (0.68, -1), (0.77, 1), (0.86, -1),
-      (0.95, 1)],
-     [(0.15, -1, 70, 35), (0.32, 1, 70, 35), (0.49, -1, 70, 35), (0.66, 1, 70, 35), (0.84, -1, 60, 30)]),
-]
-
-TUTORIAL_ROAD = (180, 420, [], [0.3, 0.6], [], [])
-
-# Ring courses: (radius, start height, moves); a move is (distance, heading change deg,
-# height change). Levels 1-8 are flown by the jet (60 m/s), 9-15 by the propeller
-# aircraft (35 m/s): spacing, turns and radii follow their turning circles.
-LEVEL_RINGS = [
-    (12, 40, [(400, 0, 0), (250, 0, 0), (250, 0, 0)]),
-    (12, 40, [(400, 0, 0), (260, 25, 0), (260, 25, 0), (250, 0, 0)]),
-    (12, 45, [(400, 0, 0), (260, -30, 0), (260, -30, 0), (260, 30, 0)]),
-    (9, 40, [(400, 0, 0), (260, 0, 30), (270, 45, 0), (260, 0, -20), (260, -40, 0)]),
-    (9, 50, [(400, 0, 0), (270, -50, 10), (270, 50, 10), (270, 50, -10), (270, -50, -10)]),
-    (9, 45, [(400, 10, 0), (260, 30, -10), (260, 30, 0), (260, 0, 0), (260, -30, 20), (260, -30, 0)]),
-    (9, 50, [(400, 0, 0), (270, 60, 0), (270, 60, 0), (270, 0, 30), (330, -60, -30), (270, -60, 0)]),
-    (9, 50, [(400, 0, 0), (270, -45, 30), (270, -45, -20), (280, 45, 30), (280, 45, -30), (270, 0, 0), (270, -45, 0)]),
-    (6, 35, [(200, 0, -5), (170, 45, 0), (170, 45, 0), (170, 0, 20), (170, -45, 0), (170, -45, -20)]),
-    (6, 35, [(200, 0, -10), (180, 60, 0), (180, 30, 0), (180, 0, 0), (180, -60, 10), (180, -60, 0), (180, 30, 0)]),
-    (6, 35, [(200, -20, 0), (180, -60, 10), (180, -60, -10), (180, 0, 0), (180, 90, 0), (180, 0, 20), (180, -45, 0)]),
-    (6, 40, [(200, 0, 0), (180, 90, -10), (180, 0, 20), (180, -90, -20), (180, -45, 0), (180, 45, 15), (180, 90, -10),
-             (180, 0, 0)]),
-    (5, 28, [(200, 0, -5), (190, 90, 0), (190, -45, 5), (200, -120, 0), (190, 45, -5), (190, 90, 10), (190, 0, -5),
-             (190, -60, 0)]),
-    (5, 28, [(200, 15, -5), (200, -120, 0), (190, 45, 10), (190, 90, -10), (200, -135, 0), (190, 0, 5), (190, 60, 0),
-             (190, -45, -5), (190, 0, 0)]),
-    (5, 30, [(200, 0, -8), (200, 135, 0), (190, -45, 10), (190, -90, -10), (210, 135, 0), (190, 0, 10), (190, -60, -5),
-             (200, -135, 0), (190, 45, 5), (190, 0, -7)]),
-]
-
-# Rings of the levels that fly over water, and levels that fly between towers.
-RINGS_OVER_WATER = {6: [2, 3], 11: [3, 4]}
-RINGS_BETWEEN_TOWERS = {10: [3], 12: [2, 6], 14: [5], 15: [5]}
-
-TUTORIAL_RINGS = (12, 40, [(400, 0, 0), (250, 0, 0), (250, 0, 0)])
-FREE_LOOP = dict(radius=650.0, rings=8, ring_radius=12, low=45.0, high=85.0)
-
-
 def ring_course(spec, spawn=AIR_SPAWN):
     radius, height, moves = spec
     x, z, yaw = spawn[0], spawn[2], 0.0
@@ -393,14 +172,8 @@ def ring_course(spec, spawn=AIR_SPAWN):
     return out
 
 
-# Turn radius at cruise of the aircraft that flies each career level; scenery keeps this far
-# off the ideal path sideways unless it stays SAFE_HEIGHT below it.
-JET_TURN_RADIUS, PROP_TURN_RADIUS = 150.0, 70.0
+# Scenery keeps a course's berth off its ideal path sideways unless it stays this far below it.
 SAFE_HEIGHT = 15.0
-
-
-def level_turn_radius(n):
-    return JET_TURN_RADIUS if n <= 8 else PROP_TURN_RADIUS
 
 
 def flight_path(spec, spawn=AIR_SPAWN, steps=12):
@@ -426,16 +199,16 @@ def flight_path(spec, spawn=AIR_SPAWN, steps=12):
     return pts
 
 
-def free_loop():
-    c = FREE_LOOP
-    cx, cz = AIR_SPAWN[0] + c["radius"], AIR_SPAWN[2] + 320
+def free_loop(c):
+    """The free mode's rings on a rising and falling circle, `ahead` m beyond the take-off spawn."""
+    cx, cz = AIR_SPAWN[0] + c["radius"], AIR_SPAWN[2] + c["ahead"]
     out = []
     for k in range(c["rings"]):
         phi = 2 * math.pi * k / c["rings"]
         x = cx - c["radius"] * math.cos(phi)
         z = cz + c["radius"] * math.sin(phi)
         y = (c["low"] + c["high"]) / 2 + (c["high"] - c["low"]) / 2 * math.sin(phi * 2)
-        out.append(((x, y, z), math.degrees(phi), c["ring_radius"]))
+        out.append(((x, y, z), math.degrees(phi), c["ringRadius"]))
     return out
 
 
@@ -516,6 +289,8 @@ class World:
         self.flight_points = []  # ideal flight paths: ((x, y, z), sideways berth)
         self.rng = Rng(20240611)
         self.n = {"car": 0, "pond": 0, "bld": 0, "tree": 0, "coin": 0}
+        self.shapes = []  # scenery footprints for the maps: (kind, x, z, width, depth, yaw)
+        self.level_coins = {}  # level number: (first, end) indices into coins
 
     # -- placement helpers
     def clear_of_roads(self, p, margin, skip=None):
@@ -586,12 +361,14 @@ class World:
                   rot=[0, h + (180 if side < 0 else 0), 0])
         self.env.append(o)
         self.blocked.append((px + lx * side * 3.0, pz + lz * side * 3.0, 4))
+        self.shapes.append(("car", px + lx * side * 3.0, pz + lz * side * 3.0, 2.0, 4.4, h))
 
     def pond(self, cx, cz, w, l, h, name):
         self.n["pond"] += 1
         self.env.append(place("Water", name or "Pond%d" % self.n["pond"], pos=[cx, 0, cz], rot=[0, h, 0],
                               scale=[w, 1, l]))
         self.blocked.append((cx, cz, max(w, l) / 2))
+        self.shapes.append(("water", cx, cz, w, l, h))
 
     def building(self, x, z, w, d, height, yaw, color):
         self.n["bld"] += 1
@@ -601,6 +378,7 @@ class World:
                             children=[obj("Roof", pos=[0, height + 0.4, 0],
                                           comps=[mesh("box", (0.3, 0.3, 0.32, 1), [w * 0.9, 0.8, d * 0.9])])]))
         self.blocked.append((x, z, math.hypot(w, d) / 2))
+        self.shapes.append(("building", x, z, w, d, yaw))
 
     def tree(self, x, z, size):
         self.n["tree"] += 1
@@ -610,35 +388,36 @@ class World:
             children=[obj("Crown", pos=[0, 4.2 * size, 0],
                           comps=[mesh("cone", LEAVES, [3.6 * size, 5 * size, 3.6 * size])])]))
         self.blocked.append((x, z, 2 * size))
+        self.shapes.append(("tree", x, z, 3.6 * size, 3.6 * size, 0))
 
 
-def build_world():
+def build_world(levels):
     w = World()
     career_roads = []
-    for n, spec in enumerate(LEVEL_ROADS, start=1):
-        road = Road(spec[0], spec[1], spec[2])
+    for n, lv in enumerate(levels.career, start=1):
+        road = Road(*lv.road)
         w.roads.append(("Level%d" % n, road))
-        career_roads.append((n, road, spec))
-    tut = Road(TUTORIAL_ROAD[0], TUTORIAL_ROAD[1], TUTORIAL_ROAD[2])
+        career_roads.append((n, road, lv))
+    tut = Road(*levels.tutorial.road)
     w.roads.append(("Tutorial", tut))
     # The ground arrow points straight at the base: keep that line free of scenery and
     # water too, so a rider who follows the arrow across the fields is not punished.
-    for n, road, spec in career_roads:
-        w.roads.append(("Chord%d" % n, Road(spec[0], spec[1], [])))
+    for n, road, lv in career_roads:
+        w.roads.append(("Chord%d" % n, Road(lv.road[0], lv.road[1], [])))
     heli_road = Road(yaw_of(HELI_BASE[0], HELI_BASE[2]), math.hypot(HELI_BASE[0], HELI_BASE[2]) - 20, [])
     w.roads.append(("HeliRoad", heli_road))
 
-    courses = {n: ring_course(LEVEL_RINGS[n - 1]) for n in range(1, 16)}
-    tutorial_rings = ring_course(TUTORIAL_RINGS)
-    loop = free_loop()
+    courses = {n: ring_course(lv.course) for n, lv in enumerate(levels.career, start=1)}
+    tutorial_rings = ring_course(levels.tutorial.course)
+    loop = free_loop(levels.loop)
     for c in list(courses.values()) + [tutorial_rings, loop]:
         for p, _, rr in c:
             w.ring_points.append((p, rr))
-    for n in range(1, 16):
-        for p in flight_path(LEVEL_RINGS[n - 1]):
-            w.flight_points.append((p, level_turn_radius(n), n))
-    for p in flight_path(TUTORIAL_RINGS):
-        w.flight_points.append((p, JET_TURN_RADIUS, 0))
+    for n, lv in enumerate(levels.career, start=1):
+        for p in flight_path(lv.course):
+            w.flight_points.append((p, lv.berth, n))
+    for p in flight_path(levels.tutorial.course):
+        w.flight_points.append((p, levels.tutorial.berth, 0))
 
     # the ground, the apron and the runway
     w.env.append(obj("Ground", tag="floor", comps=[box_collider([6000, 2, 6000], center=[0, -1, 0]),
@@ -658,12 +437,13 @@ def build_world():
 
     # start points, ramps, coins, traffic and ponds, harder with every level
     starts = {}
-    for n, road, spec in career_roads:
+    for n, road, lv in career_roads:
         (sx, sz), h, *_ = road.at(0.0)
         starts[n] = place("StartPoint", "Level%d" % n, pos=[sx, 0.4, sz], rot=[0, h, 0])
         w.blocked.append((sx, sz, 12))
+        first_coin = len(w.coins)
         ramp_s = []
-        for k, f in enumerate(spec[3]):
+        for k, f in enumerate(lv.ramps):
             s = w.ramp(road, f, "L%dRamp%d" % (n, k + 1), w.ramps)
             if s is not None:
                 ramp_s.append(s)
@@ -671,7 +451,10 @@ def build_world():
             a, b = ramp_s[k] + 45, ramp_s[k + 1] - 40
             if b - a > 20:
                 w.coin_line(road, a, min(b, a + 40), 5.0, lateral=(-2.5 if k % 2 else 2.5))
-        for k, (f, side) in enumerate(spec[4]):
+        for line in lv.coins:  # the level's own coin lines, as fractions of the road
+            w.coin_line(road, road.length * line["from"], road.length * line["to"], line.get("step", 5.0),
+                        lateral=line.get("side", 0.0))
+        for k, (f, side) in enumerate(lv.traffic):
             s = road.length * f
             # keep the approach and the landing of every ramp free of traffic
             for rs in ramp_s:
@@ -679,7 +462,8 @@ def build_world():
                     s = rs + 75 if s >= rs else rs - 75
             if 30 < s < road.length - 30:
                 w.car(road, s, side, CAR_COLORS[(n + k) % len(CAR_COLORS)])
-        for f, side, length, width in spec[5]:
+        w.level_coins[n] = (first_coin, len(w.coins))
+        for f, side, length, width in lv.ponds:
             (px, pz), h, *_ = road.at(road.length * f)
             lx, lz = math.cos(math.radians(h)), -math.sin(math.radians(h))
             off = ROAD_W / 2 + width / 2 + 2.5
@@ -690,11 +474,11 @@ def build_world():
     (tx, tz), th, *_ = tut.at(0.0)
     tutorial_start = place("StartPoint", "Tutorial", pos=[tx, 0.4, tz], rot=[0, th, 0])
     w.blocked.append((tx, tz, 12))
-    for k, f in enumerate(TUTORIAL_ROAD[3]):
+    for k, f in enumerate(levels.tutorial.ramps):
         w.ramp(tut, f, "TutorialRamp%d" % (k + 1), w.tutorial_ramps)
 
     # lakes under the rings that fly over water
-    for n, idxs in RINGS_OVER_WATER.items():
+    for n, idxs in [(n, lv.lake_under) for n, lv in enumerate(levels.career, start=1) if lv.lake_under]:
         xs = [courses[n][i][0] for i in idxs]
         cx, cz = sum(p[0] for p in xs) / len(xs), sum(p[2] for p in xs) / len(xs)
         span = max(math.dist((a[0], a[2]), (b[0], b[2])) for a in xs for b in xs) + 140
@@ -704,7 +488,7 @@ def build_world():
             print("lake of level %d would flood a road" % n, file=sys.stderr)
 
     # towers either side of the rings that fly between buildings
-    for n, idxs in RINGS_BETWEEN_TOWERS.items():
+    for n, idxs in [(n, lv.towers_beside) for n, lv in enumerate(levels.career, start=1) if lv.towers_beside]:
         for i in idxs:
             (x, y, z), yaw, rr = courses[n][i]
             lx, lz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
@@ -719,7 +503,7 @@ def build_world():
                     print("tower beside ring %d of level %d skipped" % (i, n), file=sys.stderr)
 
     # buildings along the roads, more and taller on the later levels
-    for n, road, spec in career_roads:
+    for n, road, _ in career_roads:
         s = 40.0
         while s < road.length - 40:
             (px, pz), h, *_ = road.at(s)
@@ -748,13 +532,11 @@ def build_world():
 
     # free-mode spawn points on a few roads, facing the base
     spawns = []
-    for k, n in enumerate([1, 3, 5, 9, 13]):
-        road = dict(w.roads)["Level%d" % n]
-        s = road.length * 0.15
-        (px, pz), h, *_ = road.at(s)
-        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h, 0]))
-    (px, pz), h, *_ = heli_road.at(heli_road.length * 0.5)
-    spawns.append(obj("Spawn%d" % len(spawns), pos=[px, 0.4, pz], rot=[0, h + 180, 0]))
+    roads = dict(w.roads)
+    for k, sp in enumerate(levels.spawns):
+        road = heli_road if sp["road"] == "helicopter" else roads["Level%d" % int(sp["road"])]
+        (px, pz), h, *_ = road.at(road.length * sp["at"])
+        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h + (180 if sp.get("reverse") else 0), 0]))
 
     return w, starts, tutorial_start, spawns, courses, tutorial_rings, loop
 
@@ -791,20 +573,43 @@ P = {  # scene paths the components refer to (also what other packages may refer
 }
 
 
+ORANGE = (0.95, 0.55, 0.1, 1)
+DARK_TEXT = (0.1, 0.1, 0.1, 1)
+GLOW = (1, 0.85, 0.2, 1)
+SCREEN = (1280, 720)  # what the level's canvases were first laid out for
+
+
+def panel(name, size, color, pos=(0, 0), children=None, *, active=False, tag=None):
+    return image(name, pos, size, color, children=children, active=active, tag=tag)
+
+
+def hud_button(name, label, action, pos=(0, 0), size=(260, 70), *, interactable=True, extra=None):
+    return button(name, label, [action], pos, size, color=ORANGE, font=26, text_color=DARK_TEXT, inset=(0, 0),
+                  interactable=interactable, extra=extra)
+
+
 def loading_panel():
-    return panel("LoadingPanel", 1280, 720, (0, 0, 0, 1), children=[
-        ui("Picture%d" % k, -120 + 120 * (k - 1), 0, 90, 90, active=False,
-           comps=[comp("Image", sprite="loading%d" % k)]) for k in (1, 2, 3)] + [
-        ui("Bar", 0, -120, 500, 24, comps=[comp("Slider", value=0.0)]),
-        label("Percent", "0 %", 0, -170, 200, 40, 26),
+    return panel("LoadingPanel", SCREEN, (0, 0, 0, 1), children=[
+        image("Picture%d" % k, (-120 + 120 * (k - 1), 0), (90, 90), sprite="loading%d" % k, active=False)
+        for k in (1, 2, 3)] + [
+        ui("Bar", (500, 24), (0, -120), comps=[comp("Slider", value=0.0)]),
+        text("Percent", "0 %", (0, -170), (200, 40), 26),
     ])
 
 
 def dialog(name, title, buttons, extra=None, color=(0.08, 0.1, 0.16, 0.92)):
-    kids = [label("Title", title, 0, 150, 700, 80, 46)] + (extra or [])
-    for k, (bname, text, call) in enumerate(buttons):
-        kids.append(button(bname, text, GM, call, 0, 40 - k * 90))
-    return panel(name, 760, 460, color, children=kids)
+    kids = [text("Title", title, (0, 150), (700, 80), 46)] + (extra or [])
+    for k, (bname, label, call) in enumerate(buttons):
+        kids.append(hud_button(bname, label, (GM, call), (0, 40 - k * 90)))
+    return panel(name, (760, 460), color, children=kids)
+
+
+def instruction_panel(name, action):
+    return panel(name, (900, 300), (0.05, 0.08, 0.15, 0.9), (0, -150), children=[
+        text("MissionText", "", (0, 40), (840, 120), 30),
+        hud_button("OKButton", "OK", action, (0, -90), interactable=False,
+                   extra=[comp("bubbleEffect", enabled=False)]),
+    ])
 
 
 def ui_canvas():
@@ -813,7 +618,7 @@ def ui_canvas():
                                 comp("LoadingManager", loadingImages=["Canvas/LoadingPanel/Picture%d" % k for k in (1, 2, 3)],
                                      loadingBar="Canvas/LoadingPanel/Bar", loadingText="Canvas/LoadingPanel/Percent")],
                children=[
-        button("PauseButton", "II", GM, gm("Pause"), 580, 310, 80, 70),
+        hud_button("PauseButton", "II", (GM, gm("Pause")), (580, 310), (80, 70)),
         dialog("LevelPausePanel", "Paused", [("ResumeButton", "Resume", gm("Resume")),
                                              ("RestartButton", "Restart", gm("Restart")),
                                              ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
@@ -822,45 +627,40 @@ def ui_canvas():
         dialog("LevelCompletePanel", "Level Complete", [("NextButton", "Next", gm("Next")),
                                                         ("RestartButton", "Restart", gm("Restart")),
                                                         ("MainMenuButton", "Main Menu", gm("mainMenu"))],
-               extra=[label("EarningText", "", 0, 100, 400, 50, 34, (1, 0.85, 0.2, 1))]),
+               extra=[text("EarningText", "", (0, 100), (400, 50), 34, color=GLOW)]),
         dialog("LevelFailPanel", "Level Failed", [("RestartButton", "Restart", gm("Restart")),
                                                   ("MainMenuButton", "Main Menu", gm("mainMenu"))],
                color=(0.25, 0.05, 0.05, 0.92)),
-        panel("InstructionPanel", 900, 300, (0.05, 0.08, 0.15, 0.9), y=-150, children=[
-            label("MissionText", "", 0, 40, 840, 120, 30),
-            button("OKButton", "OK", "CareerMode", "CareerMode.cancelInstructionPanel", 0, -90, interactable=False,
-                   extra=[comp("bubbleEffect", enabled=False)]),
-        ]),
+        instruction_panel("InstructionPanel", ("CareerMode", "CareerMode.cancelInstructionPanel")),
         # The tutorial's message panel holds its instructions: closing them hides it.
-        ui("TutorialMessage", 0, 0, 1280, 720, children=[
-            panel("TutorialInstructionPanel", 900, 300, (0.05, 0.08, 0.15, 0.9), y=-150, children=[
-                label("MissionText", "", 0, 40, 840, 120, 30),
-                button("OKButton", "OK", "TutorialMode", "TutorialMode.closeInstructionPanel", 0, -90,
-                       interactable=False, extra=[comp("bubbleEffect", enabled=False)]),
-            ])]),
-        panel("AlertMessage", 900, 110, (0.05, 0.08, 0.15, 0.85), y=200, children=[label("Text", "", 0, 0, 860, 100, 28)]),
+        ui("TutorialMessage", SCREEN, children=[
+            instruction_panel("TutorialInstructionPanel", ("TutorialMode", "TutorialMode.closeInstructionPanel"))]),
+        panel("AlertMessage", (900, 110), (0.05, 0.08, 0.15, 0.85), (0, 200),
+              children=[text("Text", "", size=(860, 100), font=28)]),
         dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
                                                               ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
-        panel("CheckPointStatus", 260, 60, (0, 0, 0, 0.5), x=0, y=320, tag="checkPointStatus",
-              children=[label("Text", "0/0", 0, 0, 240, 56, 32)]),
-        panel("StuntCount", 260, 60, (0, 0, 0, 0.5), x=0, y=320, children=[label("Text", "Stunts 0 / 2", 0, 0, 240, 56, 28)]),
+        panel("CheckPointStatus", (260, 60), (0, 0, 0, 0.5), (0, 320), tag="checkPointStatus",
+              children=[text("Text", "0/0", size=(240, 56), font=32)]),
+        panel("StuntCount", (260, 60), (0, 0, 0, 0.5), (0, 320),
+              children=[text("Text", "Stunts 0 / 2", size=(240, 56), font=28)]),
         loading_panel(),
     ])
 
 
 def velo_canvas():
     return obj("VeloCanvas", tag="veloCanvas", comps=[comp("Canvas", sortingOrder=-2)], children=[
-        panel("Earning", 220, 56, (0, 0, 0, 0.45), x=-520, y=320, active=True,
-              children=[label("Text", "$ 0", 0, 0, 210, 50, 30, (1, 0.85, 0.2, 1))]),
-        panel("StuntMessage", 640, 80, (0, 0, 0, 0), y=180, children=[label("Text", "", 0, 0, 620, 76, 40, (1, 0.9, 0.2, 1))]),
-        panel("DeductionPopup", 200, 70, (0.6, 0.05, 0.05, 0.8), x=-520, y=250,
-              children=[label("Text", "", 0, 0, 190, 60, 32)]),
+        panel("Earning", (220, 56), (0, 0, 0, 0.45), (-520, 320), active=True,
+              children=[text("Text", "$ 0", size=(210, 50), font=30, color=GLOW)]),
+        panel("StuntMessage", (640, 80), (0, 0, 0, 0), (0, 180),
+              children=[text("Text", "", size=(620, 76), font=40, color=(1, 0.9, 0.2, 1))]),
+        panel("DeductionPopup", (200, 70), (0.6, 0.05, 0.05, 0.8), (-520, 250),
+              children=[text("Text", "", size=(190, 60), font=32)]),
     ])
 
 
 def drive_canvas():
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        ui("Controls", 0, 0, 1280, 720, active=False, tag="control", comps=[opt("DrivingButtons")], children=[
+        ui("Controls", SCREEN, active=False, tag="control", comps=[comp("DrivingButtons")], children=[
             drive_button("Left", "\u25c0", -540, (0.08, 0.1, 0.16, 0.45), 52),
             drive_button("Right", "\u25b6", -400, (0.08, 0.1, 0.16, 0.45), 52),
             drive_button("Brake", "BRAKE", 400, (0.75, 0.12, 0.12, 0.55), 24),
@@ -869,23 +669,21 @@ def drive_canvas():
 
 
 # A driving pad: the controls read screen regions, so these only show where to press.
-def drive_button(name, text, x, color, size):
-    return ui(name, x, -280, 110, 110, comps=[comp("Image", color=list(color))],
-              children=[label("Label", text, 0, 0, 110, 110, size)])
+def drive_button(name, label, x, color, size):
+    return image(name, (x, -280), (110, 110), color, children=[text("Label", label, size=(110, 110), font=size)])
 
 
 def flight_canvas():
     return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        ui("JetControl", 0, 0, 1280, 720, active=False, tag="jetControl", comps=hooked("jet_control_components")),
-        ui("PropellerControl", 0, 0, 1280, 720, active=False, tag="propellerControl"),
-        ui("HeliControl", 0, 0, 1280, 720, active=False, tag="heliControl", comps=[opt("TouchInputCanvas")]),
+        ui("JetControl", SCREEN, active=False, tag="jetControl", comps=takeoff.jet_control_components(P)),
+        ui("PropellerControl", SCREEN, active=False, tag="propellerControl"),
+        ui("HeliControl", SCREEN, active=False, tag="heliControl", comps=[comp("TouchInputCanvas")]),
     ])
 
 
 def camera(name, tag=None, active=None, extra=None, pos=None):
-    comps = [opt("Camera", fieldOfView=70.0, nearClip=0.3, farClip=1200.0)] + (extra or [])
-    if have("PostProcessLayer"):
-        comps += [comp("PostProcessLayer", enabled=False), comp("PostProcessVolume", enabled=False)]
+    comps = [comp("Camera", fieldOfView=70.0, nearClip=0.3, farClip=1200.0)] + (extra or [])
+    comps += [comp("PostProcessLayer", enabled=False), comp("PostProcessVolume", enabled=False)]
     return obj(name, tag=tag, active=active, pos=pos, comps=comps)
 
 
@@ -898,73 +696,33 @@ def ring_objects(course, prefix="Ring", first_active=True):
 
 
 def airplane_base():
-    kids = [obj("BikeSpawn", pos=[0, 0.5, 0]), obj("TakeOffSpawn", pos=list(AIR_SPAWN)),
-            obj("CamPosition", pos=[0, AIR_SPAWN[1] + 6, AIR_SPAWN[2] - 24]),
-            obj("RotatingObject", pos=[8, 2, 0], comps=[opt("CarVehicle")])]
-    if have_template("AirplaneBase"):
-        return place("AirplaneBase", "AirplaneBase", active=False, comps=base_components("AirplaneBase"))
-    # Until the take-off package brings its base: a zone, a hangar and the poses.
-    return obj("AirplaneBase", active=False, children=[
-        obj("Zone", pos=[0, 1.5, 0], comps=[box_collider([20, 3, 20], trigger=True)]),
-        obj("Hangar", pos=[-45, 0, -30], comps=[box_collider([30, 14, 24], center=[0, 7, 0]),
-                                                mesh("box", (0.7, 0.72, 0.75, 1), [30, 14, 24], offset=[0, 7, 0])]),
-        obj("Pad", tag="floor", pos=[0, 0.05, 0], comps=[mesh("box", (0.9, 0.9, 0.2, 1), [20, 0.03, 20])]),
-    ] + kids)
-
-
-def hooked(fn):
-    out = []
-    for m in ("scene_parts_vehicles", "scene_parts_takeoff"):
-        h = hook(m)
-        if h and hasattr(h, fn):
-            out += getattr(h, fn)(P)
-    return out
-
-
-def base_components(name):
-    h = hook("scene_parts_takeoff")
-    if h and hasattr(h, "placement_components"):
-        return h.placement_components(name, P)
-    return []
+    return place("AirplaneBase", "AirplaneBase", active=False,
+                 comps=takeoff.placement_components("AirplaneBase", P))
 
 
 def helicopter_base():
-    if have_template("HelicopterBase"):
-        return place("HelicopterBase", "HelicopterBase", pos=list(HELI_BASE), comps=base_components("HelicopterBase"))
-    return obj("HelicopterBase", pos=list(HELI_BASE), children=[
-        obj("Zone", pos=[0, 1.5, 0], comps=[box_collider([16, 3, 16], trigger=True)]),
-        obj("Pad", tag="floor", pos=[0, 0.05, 0], comps=[mesh("cylinder", (0.3, 0.3, 0.32, 1), [20, 0.06, 20])]),
-        obj("H", tag="floor", pos=[0, 0.1, 0], comps=[mesh("box", (1, 1, 1, 1), [6, 0.02, 1.2])]),
-        obj("BikeSpawn", pos=[0, 0.5, 0]),
-    ])
+    return place("HelicopterBase", "HelicopterBase", pos=list(HELI_BASE),
+                 comps=takeoff.placement_components("HelicopterBase", P))
 
 
 def flight_rig():
     arrow = obj("AirArrow", tag="takeoffarrow", pos=[0, -2.5, 12], comps=[comp("myLookAt")], children=[
         obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (0.1, 1, 0.3, 1), [1.0, 2.2, 1.0])])])
-    if have_template("FlightCameraRig"):
-        return place("FlightCameraRig", "FlightCameraRig", active=False, children=[arrow])
-    return obj("FlightCameraRig", tag="jetCam", active=False, comps=[opt("Camera", fieldOfView=60.0, farClip=3000.0),
-                                                       opt("AutoFollowCamera", enabled=False),
-                                                       opt("FollowTargetCamera")], children=[arrow])
+    return place("FlightCameraRig", "FlightCameraRig", active=False, children=[arrow])
 
 
 def bike_root_components(paths):
-    comps = [
+    return [
         comp("StuntsCount", soundMasterAudioSource=paths["soundMaster"], stuntCrossedMeassage=paths["stuntMessage"],
              rewardOnStuntComplete=25, scoreCountText=paths["earning"], ohYeahClip="stunt", coinPick="coin"),
         comp("DeductionCount", earningImage=paths["earning"], deductionImage=paths["deduction"], amount=50),
-        opt("MotorbikeController"),
-    ]
-    for m in ("scene_parts_vehicles", "scene_parts_takeoff"):
-        h = hook(m)
-        if h and hasattr(h, "bike_root_components"):
-            comps += h.bike_root_components(paths)
-    return comps
+        comp("MotorbikeController"),
+    ] + takeoff.bike_root_components(paths)
 
 
-def main():
-    w, starts, tutorial_start, spawns, courses, tutorial_rings, loop = build_world()
+def generate(out, levels):
+    w, starts, tutorial_start, spawns, courses, tutorial_rings, loop = build_world(levels)
+    numbers = range(1, len(levels.career) + 1)
 
     templates = {
         "Ring": ring_template(), "Coin": coin_template(), "StuntRamp": stunt_ramp_template(),
@@ -975,9 +733,9 @@ def main():
     for k, look in enumerate(BIKES):
         templates["Bike%d" % k] = bike_template("Bike%d" % k, look)
     for name, doc in templates.items():
-        write_json("templates/%s.json" % name, doc)
+        out.write("templates/%s.json" % name, doc)
 
-    totals = [len(courses[n]) for n in range(1, 16)]
+    totals = [len(courses[n]) for n in numbers]
     vehicles = [place("Bike%d" % k, "Bike%d" % k, active=False, comps=bike_root_components(dict(P, bike=path)))
                 for k, path in enumerate(P["vehicles"])]
     vehicles.append(place("TutorialBike", "TutorialBike", active=False,
@@ -992,33 +750,33 @@ def main():
             comp("GamePlayManager", environmentTemplate="Environment")]),
         ui_canvas(), velo_canvas(), drive_canvas(), flight_canvas(),
         obj("FadeCanvas", comps=[comp("Canvas", sortingOrder=20)], children=[
-            ui("BlackScreen", 0, 0, 1280, 720, active=False,
+            ui("BlackScreen", SCREEN, active=False,
                comps=[comp("Image", color=[0, 0, 0, 0]), comp("ImageFade", img="FadeCanvas/BlackScreen")])]),
         obj("SoundMaster", comps=[comp("AudioSource")]),
         obj("Music", comps=[comp("AudioSource", clip="music", loop=True, playOnAwake=True, volume=0.5)]),
-        obj("Sun", rot=[50, -30, 0], comps=[opt("Light", color=[1, 0.96, 0.88, 1], intensity=1.1)]),
-        obj("Sky", comps=[opt("RenderSettings", fogEnabled=True, fogColor=[0.72, 0.82, 0.92, 1], fogStart=250.0,
+        obj("Sun", rot=[50, -30, 0], comps=[comp("Light", color=[1, 0.96, 0.88, 1], intensity=1.1)]),
+        obj("Sky", comps=[comp("RenderSettings", fogEnabled=True, fogColor=[0.72, 0.82, 0.92, 1], fogStart=250.0,
                               fogEnd=1100.0, skyColor=[0.55, 0.75, 0.95, 1], ambient=0.45)]),
-        obj("BikeCamera", pos=[0, 3, -8], comps=camera("x", extra=[opt("BikeChaseCamera")])["components"],
+        obj("BikeCamera", pos=[0, 3, -8], comps=camera("x", extra=[comp("BikeChaseCamera")])["components"],
             children=[obj("GroundArrow", tag="arrow", pos=[0, 1.2, 6], comps=[comp("myLookAt")], children=[
                 obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6])])])]),
         # The take-off camera is the one still shown when the jet's stretch begins and asks
         # for the main camera's far clip, so it carries that tag.
-        camera("TakeOffCamera", tag="MainCamera", active=False, extra=[opt("CarCamera", distance=9.0, height=3.5)]),
+        camera("TakeOffCamera", tag="MainCamera", active=False, extra=[comp("CarCamera", distance=9.0, height=3.5)]),
         flight_rig(),
         obj("CareerMode", tag="careerMode", active=False, comps=[comp(
             "CareerMode", levelCompleteEarningTxt="Canvas/LevelCompletePanel/EarningText",
             AllGroundStunts="Course/GroundStunts", earning=P["earning"],
             destination=[P["airplaneBase"], P["airplaneBaseMarker"]], controlButtonsDrive=P["controls"],
             instructionPanel="Canvas/InstructionPanel", bikeChaseCam=P["bikeCam"], vehicles=P["vehicles"],
-            positionInEachLevel=["Course/StartPoints/Level%d" % n for n in range(1, 16)],
-            levels=["Course/Rings/Level%d" % n for n in range(1, 16)], totalCheckpointsIn=totals,
+            positionInEachLevel=["Course/StartPoints/Level%d" % n for n in numbers],
+            levels=["Course/Rings/Level%d" % n for n in numbers], totalCheckpointsIn=totals,
             instructionPanelOKButton="Canvas/InstructionPanel/OKButton", checkpointsStatus=P["checkPointStatus"],
             missionDescription="Canvas/InstructionPanel/MissionText")]),
         obj("TutorialMode", tag="tutorialMode", active=False, comps=[comp(
             "TutorialMode", alertMessage="Canvas/AlertMessage", totalEarningUi=P["earning"],
             jetAndAircraftTakeOff=P["airplaneBase"], extraStunts="Course/GroundStunts", veloBike=P["tutorialBike"],
-            tutorialAirCheckpoints=["Course/TutorialRings/Ring%d" % k for k in range(3)],
+            tutorialAirCheckpoints=["Course/TutorialRings/Ring%d" % k for k in range(len(tutorial_rings))],
             tutorialCompletePanel="Canvas/TutorialCompletePanel", checkpontCountUiImage=P["checkPointStatus"],
             stuntCountUiImage="Canvas/StuntCount", spawnPosition="Course/StartPoints/Tutorial",
             controlButtonsDrive=P["controls"], instructionPanel="Canvas/TutorialMessage/TutorialInstructionPanel",
@@ -1032,30 +790,24 @@ def main():
             tutorialAirCheckpoints=["Course/FreeRings/Ring%d" % k for k in range(len(loop))])]),
         obj("Vehicles", children=vehicles),
         airplane_base(),
-        # Levels 9-15 aim the ground arrow at this entry of `destination`: it marks the
-        # airplane base, from which the propeller aircraft of those levels take off too.
+        # The propeller levels aim the ground arrow at this entry of `destination`: it marks
+        # the airplane base, from which their aircraft take off too.
         obj("AirplaneBaseMarker", active=False, pos=[0, 1, 0]),
         helicopter_base(),
         obj("Course", children=[
             obj("GroundStunts", children=w.ramps),
             obj("TutorialStunts", children=w.tutorial_ramps),
             obj("Coins", children=w.coins),
-            obj("StartPoints", children=[starts[n] for n in range(1, 16)] + [tutorial_start]),
+            obj("StartPoints", children=[starts[n] for n in numbers] + [tutorial_start]),
             obj("FreeSpawns", children=spawns),
             obj("Rings", children=[obj("Level%d" % n, active=False, children=ring_objects(courses[n]))
-                                   for n in range(1, 16)]),
+                                   for n in numbers]),
             obj("TutorialRings", children=ring_objects(tutorial_rings, first_active=False)),
             obj("FreeRings", children=ring_objects(loop, first_active=False)),
         ]),
     ]
-    for m in ("scene_parts_vehicles", "scene_parts_takeoff"):
-        h = hook(m)
-        if h and hasattr(h, "extra_roots"):
-            objects += h.extra_roots(P)
-    write_json("scenes/game_play.json", {"name": "Game Play", "objects": objects})
+    objects += takeoff.extra_roots(P)
+    out.write("scenes/game_play.json", {"name": "Game Play", "objects": objects})
     print("Game Play: %d coins, %d ramps, %d scenery objects" % (len(w.coins), len(w.ramps) + len(w.tutorial_ramps),
                                                                len(w.env)))
 
-
-if __name__ == "__main__":
-    main()

@@ -1,18 +1,18 @@
-#!/usr/bin/env python3
-"""Writes the menu scenes: "Main Menu", "Garage", "Level Selection", "Pause", "Game Over".
+"""The menu scenes: "Main Menu", "Garage", "Level Selection", "Pause", "Game Over".
 
-    python3 scripts/gen_menu_scenes.py
-
-The screens are laid out on a 1920 x 1080 reference canvas. Corner items are anchored to
+The screens are laid out on the 1920 x 1080 reference canvas. Corner items are anchored to
 their corners and the middle of each screen stays within 1300 px, so a narrow phone shape
 keeps everything readable. Dialogs are a dimmed full-screen layer whose first child is the
-centred box. "Main Menu" keeps the cross-promotion objects already in its file.
+centred box. "Main Menu" takes its advertising and cross-promotion objects from a hand-kept
+part (scripts/scene_parts/main_menu.json).
 """
-import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-SCENES = os.path.join(ROOT, "assets", "scenes")
+from .build import calls, obj, read_json
+from .ui import (BOTTOM, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, WHITE, button, dialog, image, rect,
+                 text)
+
+PARTS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scene_parts")
 
 # Colours of the menus.
 PANEL = [0.07, 0.09, 0.15, 0.97]
@@ -24,86 +24,6 @@ GREEN = [0.2, 0.7, 0.35, 1]
 RED = [0.8, 0.25, 0.25, 1]
 GREY = [0.3, 0.32, 0.38, 1]
 GLOW = [1, 0.85, 0.2, 1]
-WHITE = [1, 1, 1, 1]
-
-CENTER = [0.5, 0.5]
-TOP = [0.5, 1]
-BOTTOM = [0.5, 0]
-TOP_LEFT = [0, 1]
-TOP_RIGHT = [1, 1]
-BOTTOM_LEFT = [0, 0]
-BOTTOM_RIGHT = [1, 0]
-
-
-def rect(size, anchor=CENTER, stretch=False):
-    if stretch:
-        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(anchor),
-            "sizeDelta": list(size)}
-
-
-def obj(name, components=None, children=None, pos=None, active=True, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = [pos[0], pos[1], pos[2] if len(pos) > 2 else 0]
-    o["components"] = components or []
-    if children:
-        o["children"] = children
-    return o
-
-
-def text(name, label, pos=(0, 0), size=(600, 60), font=32, anchor=CENTER, color=WHITE):
-    return obj(name, [rect(size, anchor), {"type": "Text", "text": label, "fontSize": font, "color": color}],
-               pos=pos)
-
-
-def image(name, pos=(0, 0), size=(100, 100), color=WHITE, sprite=None, anchor=CENTER, active=True, fill=None):
-    img = {"type": "Image", "color": color}
-    if sprite:
-        img["sprite"] = sprite
-    if fill is not None:
-        img["fillAmount"] = fill
-    return obj(name, [rect(size, anchor), img], pos=pos, active=active)
-
-
-def calls(*actions):
-    out = []
-    for a in actions:
-        target, call = a[0], a[1]
-        act = {"target": target, "call": call}
-        if len(a) > 2:
-            act["arg"] = a[2]
-        out.append(act)
-    return out
-
-
-def button(name, label, actions, pos=(0, 0), size=(320, 100), color=BUTTON, anchor=CENTER, font=34,
-           interactable=True, extra=None, children=None, active=True, sprite=None):
-    img = {"type": "Image", "color": color}
-    if sprite:
-        img["sprite"] = sprite
-    comps = [rect(size, anchor), img, {"type": "Button", "interactable": interactable, "onClick": calls(*actions)}]
-    comps += extra or []
-    kids = list(children or [])
-    if label:
-        kids.append(text("Label", label, size=(size[0] - 20, size[1] - 10), font=font))
-    return obj(name, comps, kids, pos=pos, active=active)
-
-
-def dialog(name, title, body, buttons, box=(900, 520), active=False, extra_children=None, components=None):
-    """A dimmed full-screen layer; its first child is the centred box."""
-    kids = [text("Title", title, pos=(0, box[1] / 2 - 70), size=(box[0] - 60, 80), font=46, color=ACCENT)]
-    if body is not None:
-        kids.append(text("Body", body, pos=(0, 30), size=(box[0] - 80, 200), font=32))
-    kids += extra_children or []
-    kids += buttons
-    box_obj = obj("Box", [rect(box), {"type": "Image", "color": BOX}], kids)
-    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}] + (components or []), [box_obj],
-               active=active)
 
 
 def cash_label(name="Cash"):
@@ -188,17 +108,11 @@ def settings_panel(name, path, close_action, click="Audio/Sound"):
     return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}, mgr], [box], active=False)
 
 
-def write(filename, scene):
-    with open(os.path.join(SCENES, filename), "w") as f:
-        json.dump(scene, f, indent=2)
-        f.write("\n")
-
-
 def camera_and_light():
     return [
-        dict(obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(0, 2.4, -6.2),
-                 tag="MainCamera"), rotation=[14, 0, 0]),
-        dict(obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}]), rotation=[50, 30, 0]),
+        obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(0, 2.4, -6.2),
+            tag="MainCamera", rot=(14, 0, 0)),
+        obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}], rot=(50, 30, 0)),
         obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.55, 0.62, 0.75, 1],
                      "fogStart": 30, "fogEnd": 200, "skyColor": [0.35, 0.45, 0.62, 1], "ambient": 0.45}]),
     ]
@@ -206,13 +120,9 @@ def camera_and_light():
 
 # ---------------------------------------------------------------------------- Main Menu
 
-def main_menu():
-    path = os.path.join(SCENES, "main_menu.json")
-    kept = []
-    if os.path.exists(path):
-        with open(path) as f:
-            old = json.load(f)
-        kept = [o for o in old["objects"] if o.get("name") in ("AdsManager", "CrossPromo")]
+def main_menu(out):
+    # The advertising and cross-promotion objects are kept by hand.
+    kept = read_json(os.path.join(PARTS, "main_menu.json"))["objects"]
     m = "Menu"
     c = "Canvas"
     d = "Dialogs"
@@ -291,7 +201,7 @@ def main_menu():
                     "rateUsPanel": d + "/RateUsPanel", "privacyPolicy": d + "/PrivacyPolicy",
                     "settingsPanel": d + "/SettingsPanel", "modePanel": mode, "mainMenuPanel": mp},
                    {"type": "MainMenuScripts"}])
-    write("main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs]})
+    out.write("scenes/main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs]})
 
 
 # ------------------------------------------------------------------------------- Garage
@@ -307,14 +217,9 @@ VEHICLES = [
 ]
 
 
-def mesh(name, shape, size, color, pos=(0, 0, 0), active=True, rotation=None, thickness=None):
-    m = {"type": "MeshRenderer", "mesh": shape, "size": list(size), "color": color}
-    if thickness is not None:
-        m["thickness"] = thickness
-    o = obj(name, [m], pos=pos, active=active)
-    if rotation:
-        o["rotation"] = rotation
-    return o
+def mesh(name, shape, size, color, pos=(0, 0, 0), active=None, rotation=None):
+    return obj(name, [{"type": "MeshRenderer", "mesh": shape, "size": list(size), "color": color}], pos=pos,
+               active=active, rot=rotation)
 
 
 def bike_model(k, name, color):
@@ -345,12 +250,10 @@ def bike_model(k, name, color):
             mesh("Bars", "box", (0.8, 0.06, 0.06), metal, pos=(0, 1.12, 0.65)),
         ]),
     ]
-    v = obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0))
-    v["rotation"] = [0, 150, 0]
-    return v
+    return obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0), rot=(0, 150, 0))
 
 
-def garage():
+def garage(out):
     g = "GarageManager"
     c = "Canvas"
     st = c + "/Stats"
@@ -447,16 +350,16 @@ def garage():
                            "color": [0.5, 0.52, 0.6, 1]}],
             [bike_model(k, n, col) for k, (n, col, _) in enumerate(VEHICLES)], pos=(0, 0.2, 0)),
     ])
-    write("garage.json", {"name": "Garage", "objects": camera_and_light() + [showroom, mgr, canvas, audio_root()]})
+    out.write("scenes/garage.json", {"name": "Garage", "objects": camera_and_light() + [showroom, mgr, canvas, audio_root()]})
 
 
 # ---------------------------------------------------------------------- Level Selection
 
-def level_selection():
+def level_selection(out, count):
     ls = "LevelManager"
     c = "Canvas"
     grid = []
-    for k in range(15):
+    for k in range(count):
         n = k + 1
         col, row = k % 5, k // 5
         p = c + "/Levels/Level%d" % n
@@ -505,14 +408,14 @@ def level_selection():
         "type": "LevelSelection", "warningText": c + "/WarningPanel/Box/Text", "warningPanel": c + "/WarningPanel",
         "LoadingPanel": c + "/LoadingPanel", "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
         "PlayButton": c + "/Play", "watchVideoPanel": c + "/WatchVideoPanel",
-        "levels": [c + "/Levels/Level%d" % (k + 1) for k in range(15)],
+        "levels": [c + "/Levels/Level%d" % (k + 1) for k in range(count)],
         "missionDescription": c + "/Mission/Text", "totalEarningTxt": c + "/Cash/Text", "letterPause": 0.2}])
-    write("level_selection.json", {"name": "Level Selection", "objects": [mgr, canvas, audio_root()]})
+    out.write("scenes/level_selection.json", {"name": "Level Selection", "objects": [mgr, canvas, audio_root()]})
 
 
 # ------------------------------------------------------------------- Pause and Game Over
 
-def ad_screen(filename, name, title, component, entries, color):
+def ad_screen(out, filename, name, title, component, entries, color):
     h = "Buttons"
     buttons = [button(obj_name, label, [(h, component + "." + op)], pos=(0, 130 - 150 * k), size=(480, 120),
                       color=col, font=44) for k, (obj_name, label, op, col) in enumerate(entries)]
@@ -521,26 +424,26 @@ def ad_screen(filename, name, title, component, entries, color):
         text("Title", title, pos=(0, -80), size=(1000, 140), font=96, anchor=TOP, color=ACCENT),
         obj("Menu", [rect((600, 640))], buttons, pos=(0, -60)),
     ])
-    write(filename, {"name": name, "objects": [obj(h, [{"type": component}]), canvas, audio_root(),
+    out.write("scenes/" + filename, {"name": name, "objects": [obj(h, [{"type": component}]), canvas, audio_root(),
                                                obj("AdsManager", [{"type": "AdsLoader"}])]})
 
 
-def pause_and_game_over():
-    ad_screen("pause.json", "Pause", "PAUSED", "PauseMenuScript", [
+def pause_and_game_over(out):
+    ad_screen(out, "pause.json", "Pause", "PAUSED", "PauseMenuScript", [
         ("Resume", "Resume", "PauseMenuPlay", GREEN),
         ("Restart", "Restart", "PauseMenu_RestartPlay", BUTTON),
         ("Next", "Next", "Next_Scene", ACCENT),
         ("Home", "Home", "PauseMenu_HomePlay", GREY),
     ], [0.05, 0.08, 0.16, 1])
-    ad_screen("game_over.json", "Game Over", "GAME OVER", "GameOverScript", [
+    ad_screen(out, "game_over.json", "Game Over", "GAME OVER", "GameOverScript", [
         ("Next", "Next", "GO_NextPlay", GREEN),
         ("Restart", "Restart", "GO_RestartPlay", BUTTON),
         ("Home", "Home", "GOHome", GREY),
     ], [0.16, 0.05, 0.06, 1])
 
 
-if __name__ == "__main__":
-    main_menu()
-    garage()
-    level_selection()
-    pause_and_game_over()
+def generate(out, levels):
+    main_menu(out)
+    garage(out)
+    level_selection(out, len(levels.career))
+    pause_and_game_over(out)

@@ -1,20 +1,15 @@
-#!/usr/bin/env python3
-"""Builds the take-off templates: the two bases, the three aircraft, the explosion and the
-flight camera rig.
+"""The take-off package: the two bases, the three aircraft, the explosion and the flight
+camera rig (templates), and its parts of the "Game Play" scene.
 
-    python3 scripts/gen_takeoff_templates.py
-
-writes assets/templates/{AirplaneBase,HelicopterBase,JetPlane,PropellerPlane,Helicopter,
-Explosion,FlightCameraRig}.json. The zone components themselves point at objects of the
-"Game Play" scene, so the scene adds them where it places the bases (see
-scene_parts_takeoff.py beside this script).
+The transformation components on every bike root and the zone components on the two bases
+point at objects of the "Game Play" scene (canvases, cameras, the black screen), so the
+scene adds them where it places the bikes and the bases.
 """
-import json
 import math
-import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TEMPLATES = os.path.join(ROOT, "assets", "templates")
+from .build import box_collider as box
+from .build import comp, mesh, obj
+from .ui import button
 
 # Where the aircraft appear above the runway (local to the airplane base), facing +z: high
 # and ahead, clear of the hangar, the tower and the ground, so nothing blasts them at once.
@@ -31,55 +26,9 @@ YELLOW = (1.0, 0.82, 0.1, 1)
 ORANGE = (1.0, 0.45, 0.05, 1)
 
 
-def obj(name, *, tag=None, active=None, pos=None, rot=None, scale=None, comps=None, children=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = [round(float(v), 3) for v in pos]
-    if rot is not None:
-        o["rotation"] = [round(float(v), 3) for v in rot]
-    if scale is not None:
-        o["scale"] = [round(float(v), 3) for v in scale]
-    if comps:
-        o["components"] = [c for c in comps if c]
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_, **fields):
-    c = {"type": type_}
-    c.update(fields)
-    return c
-
-
-def mesh(shape, color, size, **extra):
-    return comp("MeshRenderer", mesh=shape, color=list(color), size=list(size), **extra)
-
-
-def box(size, trigger=False, center=None):
-    c = comp("BoxCollider", size=list(size))
-    if trigger:
-        c["isTrigger"] = True
-    if center is not None:
-        c["center"] = list(center)
-    return c
-
-
-def ui(name, x, y, w, h, *, active=None, comps=None, children=None):
-    rt = comp("RectTransform", sizeDelta=[w, h], anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5])
-    return obj(name, active=active, pos=[x, y, 0], comps=[rt] + (comps or []), children=children)
-
-
 def take_off_button(name, text, x, click=None):
-    b = comp("Button", onClick=[click] if click else [])
-    return ui(name, x, -220, 300, 90, active=False,
-              comps=[comp("Image", color=[0.95, 0.55, 0.1, 1]), b],
-              children=[ui("Label", 0, 0, 300, 90, comps=[comp("Text", text=text, fontSize=30,
-                                                                   color=[0.1, 0.1, 0.1, 1])])])
+    return button(name, text, [click] if click else [], pos=(x, -220), size=(300, 90), color=(0.95, 0.55, 0.1, 1),
+                  font=30, text_color=(0.1, 0.1, 0.1, 1), inset=(0, 0), active=False)
 
 
 def buttons(name="Buttons", heli_click=None):
@@ -241,7 +190,7 @@ def flight_camera_rig():
     ])
 
 
-def main():
+def templates(out):
     docs = {
         "AirplaneBase": airplane_base(),
         "HelicopterBase": helicopter_base(),
@@ -251,13 +200,84 @@ def main():
         "Explosion": explosion(),
         "FlightCameraRig": flight_camera_rig(),
     }
-    os.makedirs(TEMPLATES, exist_ok=True)
     for name, doc in docs.items():
-        with open(os.path.join(TEMPLATES, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(doc, f, indent=1)
-            f.write("\n")
-    print("take-off templates: " + ", ".join(docs))
+        out.write("templates/%s.json" % name, doc)
 
 
-if __name__ == "__main__":
-    main()
+# ---------------------------------------------------------------- parts of "Game Play"
+
+# How far each piece slides out of the body (local to the bike root), and the stretched
+# shape of the body, per aircraft.
+JET_SCALE = [1.5, 1.15, 2.0]
+JET_LEFT_WING = [-1.45, 0.85, -0.1]
+JET_RIGHT_WING = [1.45, 0.85, -0.1]
+PROPELLER_SCALE = [1.35, 1.1, 1.7]
+PROPELLER_LEFT_WING = [-1.35, 1.05, 0.2]
+PROPELLER_RIGHT_WING = [1.35, 1.05, 0.2]
+HELI_SCALE = [1.25, 1.3, 1.45]
+HELI_ROTOR = [0, 2.1, 0]
+HELI_LIFT = 0.5
+# The car camera pulled in close and low for the helicopter.
+HELI_CAM_DISTANCE = 8
+HELI_CAM_HEIGHT = 3
+# The helicopter base's take-off buttons, a root of the scene.
+HELI_BUTTONS = "HelicopterBaseButtons"
+
+
+def bike_root_components(paths):
+    bike = paths.get("bike")
+    if not bike:
+        return []
+    shared = dict(Blackscreen=paths["blackscreen"], driveCanvasConttrols=paths["controls"],
+                  multiPurposeCameerRig=paths["flightRig"])
+    return [
+        {"type": "CarCameraSettings", "distance": 6.0, "height": 2.0},
+        dict({"type": "CarSizeAnimation", "enabled": False}, soundMaster="SoundMaster", metalHitSound="metalHit",
+             jetWingPlaneVehicleTemplate="JetPlane", takeOffSpawnPostion=paths["airSpawn"],
+             JetWingPlaneControllerUI=paths["jetControl"], driveCanvas=paths["driveCanvas"],
+             bikeCam=paths["bikeCam"], driveCamObj=paths["takeOffCam"], CamPosition=paths["camPosition"],
+             leftWing=bike + "/LeftWing", rightWing=bike + "/RightWing", carPosition=JET_SCALE,
+             leftWingPosition=JET_LEFT_WING, rightWingPosition=JET_RIGHT_WING, **shared),
+        dict({"type": "AirCraftSizeAnimation", "enabled": False}, soundMaster="SoundMaster", metalHitSound="metalHit",
+             aircraftVehicleTemplate="PropellerPlane", takeOffSpawnPostion=paths["airSpawn"],
+             airCraftControllerUI=paths["propellerControl"], CamPosition=paths["camPosition"],
+             driveCamObj=paths["takeOffCam"], driveCanvas=paths["driveCanvas"], leftWing=bike + "/LeftWing",
+             rightWing=bike + "/RightWing", carScale=PROPELLER_SCALE, leftWingPosition=PROPELLER_LEFT_WING,
+             rightWingPosition=PROPELLER_RIGHT_WING, **shared),
+        dict({"type": "HelicopterSizeAnimation", "enabled": False}, helicopterVehicleTemplate="Helicopter",
+             takeOffSpawnPostion=paths["helicopterBase"] + "/TakeOffSpawn", touchCanvas=paths["heliControl"],
+             CamPosition=paths["helicopterBase"] + "/CamPosition", driveCamObj=paths["bikeCam"],
+             camHeight=HELI_CAM_HEIGHT, camDistance=HELI_CAM_DISTANCE, driveCam=paths["takeOffCam"],
+             HeliPropellerWing=bike + "/Rotor", carScale=HELI_SCALE, HeliPropellerWingPosition=HELI_ROTOR,
+             heightValue=HELI_LIFT, **shared),
+    ]
+
+
+def placement_components(name, paths):
+    if name == "AirplaneBase":
+        base = paths["airplaneBase"]
+        return [{"type": "TakeOff", "RotatingObject": base + "/RotatingObject",
+                 "driveConttrolsButtons": paths["controls"], "Blackscreen": paths["blackscreen"],
+                 "spawnPostion": base + "/BikeSpawn", "jetPlaneButton": base + "/Buttons/JetPlaneButton",
+                 "airCraftButton": base + "/Buttons/AirCraftButton",
+                 "HelicopterPropellerButton": base + "/Buttons/HelicopterPropellerButton",
+                 "_bikeCam": paths["bikeCam"], "driveCam": paths["takeOffCam"]}]
+    if name == "HelicopterBase":
+        base = paths["helicopterBase"]
+        return [{"type": "HelicopterTakeOff", "driveConttrolsButtons": paths["controls"],
+                 "Blackscreen": paths["blackscreen"], "spawnPostion": base + "/BikeSpawn",
+                 "jetPlaneButton": HELI_BUTTONS + "/JetPlaneButton",
+                 "airCraftButton": HELI_BUTTONS + "/AirCraftButton",
+                 "HelicopterPropellerButton": HELI_BUTTONS + "/HelicopterPropellerButton"}]
+    return []
+
+
+def jet_control_components(paths):
+    """The jet panel's hint: a slow pulse, switched on at the swap while the tutorial is new."""
+    return [{"type": "PathAnimation", "enabled": False, "times": [0, 0.6, 1.2],
+             "scales": [[1, 1, 1], [1.04, 1.04, 1], [1, 1, 1]], "loop": True}]
+
+
+def extra_roots(paths):
+    # The helicopter base's buttons: the rotor button's press starts its cut scene.
+    return [buttons(HELI_BUTTONS, (paths["helicopterBase"], "HelicopterTakeOff.startCutScene"))]
