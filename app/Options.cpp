@@ -20,6 +20,11 @@ std::filesystem::path defaultAssetDir() {
     return SKY_ASSET_DIR;
 }
 
+Options forWindow(Options options) {
+    if (!options.platformGiven) options.platform = PlatformKind::Desktop;
+    return options;
+}
+
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     o.assetDir = defaultAssetDir();
@@ -72,6 +77,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.platform = *k;
+            o.platformGiven = true;
         } else if (a == "--seed") {
             auto v = value("a number");
             if (!v) return std::nullopt;

@@ -17,7 +17,10 @@ struct Options {
     std::string script;             // file, or "-" for standard input
     std::filesystem::path dataDir;  // empty: the default folder named in the game's config
     std::filesystem::path assetDir;
+    // Headless runs play as a phone unless told otherwise, so every test reads the same;
+    // a window plays as the desktop it is on (see `forWindow`).
     PlatformKind platform = PlatformKind::Android;
+    bool platformGiven = false;  // --platform was on the command line
     uint64_t seed = 1;
     double frameDt = 1.0 / 60.0;
     double runSeconds = 8.0;  // length of the headless demo without a script
@@ -31,6 +34,8 @@ struct Options {
 // Parses the command line; on a bad argument returns nullopt with `error` set.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usage();
+// The options a run in a window plays with: the desktop platform unless --platform chose one.
+Options forWindow(Options options);
 std::filesystem::path defaultAssetDir();
 
 }  // namespace sky::app

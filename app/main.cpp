@@ -35,7 +35,7 @@ int runScript(const app::Options& o) {
     // Without --headless the script is drawn in a window (screenshots), but the game
     // runs as every scripted run does: fixed frame step, this machine only.
     auto window = app::openWindowFor(o);
-    app::Options run = o;
+    app::Options run = window ? app::forWindow(o) : o;
     run.headless = true;
     auto engine = app::startGame(run);
     driver.attach(*engine);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     if (options->checkScenes) return checkScenes(*options);
     if (!options->script.empty()) return runScript(*options);
     if (auto window = app::openWindowFor(*options)) {
-        auto engine = app::startGame(*options);
+        auto engine = app::startGame(app::forWindow(*options));
         return app::playInWindow(*engine, *window);
     }
     return runDemo(*options);

@@ -32,14 +32,24 @@ bool recordedDialogShown(bool flag, const Ref<Object>& dialog) {
     return flag && dialog.get() && dialog.get()->activeSelf();
 }
 
+void StoredValues::report(const std::string& key, int stored, int used) {
+    if (reported_.insert(key).second)
+        log::info(std::string(screen_) + ": stored \"" + key + "\" = " + std::to_string(stored) +
+                  " is out of range, using " + std::to_string(used));
+}
+
 int StoredValues::read(Engine& engine, const std::string& key, int lo, int hi) {
     int v = engine.prefs().read(key);
     if (v >= lo && v <= hi) return v;
     int used = std::clamp(v, lo, hi);
-    if (reported_.insert(key).second)
-        log::info(std::string(screen_) + ": stored \"" + key + "\" = " + std::to_string(v) +
-                  " is out of range, using " + std::to_string(used));
+    report(key, v, used);
     return used;
+}
+
+bool StoredValues::owned(Engine& engine, const std::string& key) {
+    int v = engine.prefs().read(key);
+    if (v != 0 && v != 1) report(key, v, 0);
+    return v == 1;
 }
 
 MenuConfig MenuConfig::load(Engine& engine) {

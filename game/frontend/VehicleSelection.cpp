@@ -75,18 +75,13 @@ SKY_DESCRIBE(VehicleSelection) {
 using frontend::hide;
 using frontend::show;
 
-namespace {
-// Ownership keys hold 1 once bought; anything else outside 0..1 is read as the nearest.
-constexpr int kNotOwned = 0, kOwned = 1;
-}  // namespace
-
 void VehicleSelection::BtnClickSound() {
     if (stored_.read(engine(), keys::Sound, settings::On, settings::Off) == settings::On)
         soundAudioSource->play();
 }
 
 bool VehicleSelection::owned(const char* prefix) {
-    return stored_.read(engine(), keys::perVehicle(prefix, activeObjectIdx), kNotOwned, kOwned) == kOwned;
+    return stored_.owned(engine(), keys::perVehicle(prefix, activeObjectIdx));
 }
 
 void VehicleSelection::refreshCash() {

@@ -8,6 +8,7 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/input/VehicleControls.h"
 
 using namespace sky;
 
@@ -131,6 +132,8 @@ void CareerMode::assignTarget(Object& target) {
 
 void CareerMode::showInstructionPanel() {
     instructionPanel->setActive(true);
+    // The bike waits for OK, whatever drives it.
+    kit::holdControlsWhile(engine(), *instructionPanel, kit::ControlHold::Still);
     startRoutine(TypeText());
 }
 
@@ -144,6 +147,7 @@ Routine CareerMode::TypeText() {
 }
 
 void CareerMode::cancelInstructionPanel() {
+    kit::releaseControls(engine());
     instructionPanel->setActive(false);
     controlButtonsDrive->setActive(true);
 }

@@ -53,7 +53,8 @@ void DeductionCount::onTriggerEnter(const Contact& contact) {
     if (contact.other->tag() != tags::water || Isfailed) return;
     if (Component* bikeTransform = level::foreign(object(), "CarSizeAnimation"))
         level::setForeignRef(*bikeTransform, "bikeCam", nullptr);
-    engine().requireWithTag(tags::control).setActive(false);
+    // Before OK the driving controls are not up yet: nothing to hide then.
+    if (Object* controls = engine().findWithTag(tags::control)) controls->setActive(false);
     engine().requireWithTag(tags::gameManager).require<GameManager>().levelFailed();
     engine().clock().setTimeScale(0.5f);
     Isfailed = true;

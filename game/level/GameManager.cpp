@@ -10,6 +10,7 @@
 #include "game/shell/Keys.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/SceneNames.h"
+#include "kit/input/VehicleControls.h"
 
 using namespace sky;
 
@@ -139,12 +140,22 @@ void GameManager::LevelComplete() {
     hideBannerOnPhone();
     engine().requireWithTag(tags::checkPointStatus).setActive(false);
     LevelCompletePanel->setActive(true);
+    completeWith(*LevelCompletePanel);
     engine().audio().setMasterVolume(0);
     engine().clock().setTimeScale(0.5f);  // the level goes on in slow motion behind the dialog
     isAnyOtherDialouge = true;
 }
 
+void GameManager::completeWith(Object& panel) {
+    completed_ = true;
+    kit::holdControlsWhile(engine(), panel, kit::ControlHold::Cruise);
+}
+
 void GameManager::levelFailed() {
+    if (completed_) {
+        log::info("Level already complete; it cannot fail now");
+        return;
+    }
     hideBannerOnPhone();
     levelFailPanel->setActive(true);
     setTimeAndVolume(0, 0);

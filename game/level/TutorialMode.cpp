@@ -9,6 +9,7 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/input/VehicleControls.h"
 
 using namespace sky;
 
@@ -83,6 +84,8 @@ void TutorialMode::spawnPlayerVehicle() {
 void TutorialMode::showInstructionPanel() {
     setOtherDialog(true);
     instructionPanel->setActive(true);
+    // The bike waits for OK, whatever drives it.
+    kit::holdControlsWhile(engine(), *instructionPanel, kit::ControlHold::Still);
     startRoutine(TypeText());
 }
 
@@ -96,6 +99,7 @@ Routine TutorialMode::TypeText() {
 }
 
 void TutorialMode::closeInstructionPanel() {
+    kit::releaseControls(engine());
     messageDisplay->setActive(false);
     controlButtonsDrive->setActive(true);
     stuntCountUiImage->setActive(true);
@@ -175,6 +179,7 @@ void TutorialMode::showTutorialCompletePanel() {
     log::info("Show Tutorial Mode Complete Panel");
     engine().prefs().write(keys::Tutorial, 1);
     tutorialCompletePanel->setActive(true);
+    engine().requireWithTag(tags::gameManager).require<GameManager>().completeWith(*tutorialCompletePanel);
     engine().audio().setMasterVolume(0);
     engine().requireWithTag(tags::jetControl).setActive(false);
     engine().requireWithTag(tags::checkPointStatus).setActive(false);

@@ -9,3 +9,8 @@ SKY_DESCRIBE(NativeAdsHandler) {
 Routine NativeAdsHandler::updateNativeAds(std::string json) {
     return Flow::updateDescriptor(*this, std::move(json));
 }
+
+void NativeAdsHandler::showSlot(bool on) {
+    if (PromoImage.get()) PromoImage->object().setActive(on);
+    if (PlayBtn.get()) PlayBtn->object().setActive(on);
+}

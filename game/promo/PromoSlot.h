@@ -54,7 +54,11 @@ class PromoSlot : public sky::Component {
     // All tests share one process; each starts as a fresh run.
     static void resetForTests() { _updatesChecked = false; }
 
-    void onStart() override { Flow::firstActive(self()); }
+    // Nothing of the slot shows until an entry with its icon is ready to be shown.
+    void onStart() override {
+        self().showSlot(false);
+        Flow::firstActive(self());
+    }
 
     // The fields and operations both slots show to scenes and the driver.
     template <class C>

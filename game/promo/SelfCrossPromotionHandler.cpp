@@ -11,3 +11,9 @@ SKY_DESCRIBE(SelfCrossPromotionHandler) {
 Routine SelfCrossPromotionHandler::updateMoreAppsPage(std::string json) {
     return Flow::updateDescriptor(*this, std::move(json));
 }
+
+void SelfCrossPromotionHandler::showSlot(bool on) {
+    if (!PromoWindow.get() || (on && offered_)) return;
+    PromoWindow->setActive(on);
+    offered_ = offered_ || on;
+}

@@ -16,6 +16,12 @@ std::map<const Engine*, Autopilot>& pilots() {
     return *p;
 }
 constexpr float kArriveRadius = 3;  // m: `drive D` is over this close to D
+constexpr float kCruiseFloor = 40;  // m: the lowest height a held cruise flies at
+// Which form was steered last, per engine: a change latches the player's held controls.
+std::map<const Engine*, VehicleKind>& lastForms() {
+    static auto* f = new std::map<const Engine*, VehicleKind>;
+    return *f;
+}
 }  // namespace
 
 Autopilot& autopilot(Engine& engine) {
@@ -24,6 +30,7 @@ Autopilot& autopilot(Engine& engine) {
 
 void forgetAutopilot(Engine& engine) {
     pilots().erase(&engine);
+    lastForms().erase(&engine);
 }
 
 std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, const VehicleState& s) {
@@ -201,7 +208,38 @@ VehicleControls Autopilot::steerHelicopter(const VehicleState& s, const Autopilo
     return c;
 }
 
+VehicleControls Autopilot::cruise(const VehicleState& s) {
+    switch (s.kind) {
+        case VehicleKind::Aircraft: {
+            // Level at the height it has (never lower than a safe one), straight on.
+            Vec3 ahead{s.forward.x, 0, s.forward.z};
+            ahead = ahead.length() > 0.1f ? ahead.normalized() : Vec3{0, 0, 1};
+            Vec3 aim = s.position + ahead * 300.0f;
+            aim.y = std::max(s.position.y, kCruiseFloor);
+            return steerAircraft(s, {aim, {}, false});
+        }
+        case VehicleKind::Helicopter:
+            return steerHelicopter(s, {s.position, {}, false});
+        case VehicleKind::Bike:
+            break;
+    }
+    return {};
+}
+
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
+    auto [form, fresh] = lastForms().try_emplace(&engine, state.kind);
+    if (!fresh && form->second != state.kind) {
+        form->second = state.kind;
+        latchHeldControls(engine);
+    }
+    switch (controlHold(engine)) {
+        case ControlHold::Still:
+            return {};
+        case ControlHold::Cruise:
+            return Autopilot::cruise(state);
+        case ControlHold::None:
+            break;
+    }
     auto it = pilots().find(&engine);
     if (it != pilots().end() && (it->second.enabled || it->second.destination))
         return it->second.steer(engine, state, dt);

@@ -6,7 +6,9 @@
 #include <map>
 
 #include "engine/Engine.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Input.h"
+#include "engine/core/Object.h"
 
 namespace sky::kit {
 
@@ -19,6 +21,9 @@ struct PlayerInput {
     std::array<std::optional<float>, 7> held{};
     std::array<ScreenControls, size_t(ScreenSlot::Count)> screen{};
     VehicleControls current;
+    ControlHold hold = ControlHold::None;
+    Handle<Object> holdWhile;
+    std::array<bool, 7> latched{};  // held through a form change: silent until let go
 };
 
 // One entry per engine: the mode and held values belong to a running game, not a process.
@@ -201,9 +206,40 @@ const VehicleControls& playerControls(Engine& engine) {
             *field(screen, i) += *field(copy, i);
         }
     s.current = mapControls(engine.input(), s.mode, screen);
-    for (size_t i = 0; i < 7; ++i)
+    for (size_t i = 0; i < 7; ++i) {
         if (s.held[i]) *field(s.current, i) = *s.held[i];
+        float& v = *field(s.current, i);
+        if (s.latched[i] && v == 0) s.latched[i] = false;
+        if (s.latched[i]) v = 0;
+    }
     return s.current;
+}
+
+void latchHeldControls(Engine& engine) {
+    PlayerInput& s = state(engine);
+    VehicleControls now = s.current;
+    playerControls(engine);  // what is held this very moment
+    for (size_t i = 0; i < 7; ++i) s.latched[i] = s.latched[i] || *field(s.current, i) != 0;
+    s.current = now;
+}
+
+void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind) {
+    PlayerInput& s = state(engine);
+    s.hold = kind;
+    s.holdWhile = &shown;
+}
+
+void releaseControls(Engine& engine) {
+    PlayerInput& s = state(engine);
+    s.hold = ControlHold::None;
+    s.holdWhile.reset();
+}
+
+ControlHold controlHold(Engine& engine) {
+    PlayerInput& s = state(engine);
+    const Object* o = s.holdWhile.get();
+    if (s.hold != ControlHold::None && !(o && o->activeInHierarchy())) releaseControls(engine);
+    return s.hold;
 }
 
 void holdControl(Engine& engine, const std::string& name, std::optional<float> value) {

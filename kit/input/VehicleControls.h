@@ -8,6 +8,7 @@
 namespace sky {
 class Engine;
 class Input;
+class Object;
 }  // namespace sky
 
 namespace sky::kit {
@@ -53,5 +54,18 @@ void holdControl(Engine& engine, const std::string& name, std::optional<float> v
 void setScreenControls(Engine& engine, ScreenSlot slot, const ScreenControls& screen);
 // Forgets the mode, held values and buttons of an engine (its destruction, tests).
 void forgetInput(Engine& engine);
+
+// A hold over every source of a vehicle's controls (keys, pad, screen, driver, autopilot),
+// kept while `shown` is active in the hierarchy (a dialog): Still gives the vehicle no
+// input at all, Cruise flies it on level at a steady cruise (the level is over). The hold
+// ends when the object hides or goes, or at `releaseControls`.
+enum class ControlHold { None, Still, Cruise };
+void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind);
+void releaseControls(Engine& engine);
+ControlHold controlHold(Engine& engine);
+
+// The vehicle form changed (bike to aircraft, say): a control that is held now acts in the
+// new form only after it has been let go, so Up held for throttle does not dive the jet.
+void latchHeldControls(Engine& engine);
 
 }  // namespace sky::kit

@@ -106,13 +106,14 @@ struct ShotRun {
     std::map<std::string, Rect> rects;
 };
 
-ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& dir) {
+ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& dir,
+             const std::string& extra = "") {
     // The system's GL driver and D-Bus client keep allocations past exit that the leak
     // checker of a sanitizer build reports; the game's own code is leak-checked by every
     // headless run, so the windowed one leaves that check out.
     std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + std::string(SKY_BINARY) +
                       " --data-dir " + (dir / "data").string() + " --screenshot-dir " +
-                      (dir / "shots").string() + " --script " + journey.string() + " 2>&1";
+                      (dir / "shots").string() + " " + extra + " --script " + journey.string() + " 2>&1";
     ShotRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -139,7 +140,9 @@ class WindowShotsTest : public ::testing::Test {
         if (!display || !*display) return;
         dir_ = new skytest::TempDir;
         run_ = new ShotRun(
-            play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path()));
+            // As a phone, so the pictures include an ad over the menu.
+            play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path(),
+                 "--platform android"));
     }
     static void TearDownTestSuite() {
         delete run_;
@@ -276,3 +279,13 @@ TEST_F(WindowShotsTest, TheWorldIsDrawnBehindTheLevelsCanvases) {
 }
 
 }  // namespace
+
+// A window without --platform plays as the desktop: the menu's PLAY shows no sandbox ad.
+TEST(WindowPlatform, AWindowWithoutPlatformShowsNoAd) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    skytest::TempDir dir;
+    ShotRun r = play(std::filesystem::path(SKY_TEST_DIR) / "window" / "desktop_no_ads.journey", dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("AdSandbox: show"), std::string::npos) << r.out;
+}
