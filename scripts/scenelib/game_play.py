@@ -406,6 +406,15 @@ def build_world(levels):
         w.roads.append(("Chord%d" % n, Road(lv.road[0], lv.road[1], [])))
     heli_road = Road(yaw_of(HELI_BASE[0], HELI_BASE[2]), math.hypot(HELI_BASE[0], HELI_BASE[2]) - 20, [])
     w.roads.append(("HeliRoad", heli_road))
+    # Free-mode spawn points on a few roads, facing the base. A rider (or the autopilot)
+    # heads straight for the base from there, so that line is kept clear like the arrow's.
+    spawns = []
+    roads = dict(w.roads)
+    for k, sp in enumerate(levels.spawns):
+        road = heli_road if sp["road"] == "helicopter" else roads["Level%d" % int(sp["road"])]
+        (px, pz), h, *_ = road.at(road.length * sp["at"])
+        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h + (180 if sp.get("reverse") else 0), 0]))
+        w.roads.append(("ChordSpawn%d" % k, Road(yaw_of(px, pz), math.hypot(px, pz), [])))
 
     courses = {n: ring_course(lv.course) for n, lv in enumerate(levels.career, start=1)}
     tutorial_rings = ring_course(levels.tutorial.course)
@@ -460,6 +469,12 @@ def build_world(levels):
             for rs in ramp_s:
                 if rs - 70 < s < rs + 70:
                     s = rs + 75 if s >= rs else rs - 75
+            # nor on the straight line from a free-mode spawn to the base
+            for _ in range(12):
+                (cx, cz), *_ = road.at(s)
+                if all(r.distance_to((cx, cz)) > 12 for nm, r in w.roads if nm.startswith("ChordSpawn")):
+                    break
+                s += 12
             if 30 < s < road.length - 30:
                 w.car(road, s, side, CAR_COLORS[(n + k) % len(CAR_COLORS)])
         w.level_coins[n] = (first_coin, len(w.coins))
@@ -529,14 +544,6 @@ def build_world(levels):
         if (w.clear_of_roads((x, z), 14) and w.clear_of_blocked((x, z), 4) and w.clear_of_rings((x, z), 10, 8)
                 and w.clear_of_flight((x, z), 10, 2)):
             w.tree(x, z, w.rng.uniform(0.8, 1.5))
-
-    # free-mode spawn points on a few roads, facing the base
-    spawns = []
-    roads = dict(w.roads)
-    for k, sp in enumerate(levels.spawns):
-        road = heli_road if sp["road"] == "helicopter" else roads["Level%d" % int(sp["road"])]
-        (px, pz), h, *_ = road.at(road.length * sp["at"])
-        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h + (180 if sp.get("reverse") else 0), 0]))
 
     return w, starts, tutorial_start, spawns, courses, tutorial_rings, loop
 
