@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/scene_io/SceneLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,6 +69,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.assetDir = *v;
+            o.assetDirGiven = true;
         } else if (a == "--platform") {
             auto v = value("android, ios or desktop");
             if (!v) return std::nullopt;
@@ -146,6 +148,45 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     return o;
+}
+
+namespace {
+
+bool holdsComponent(const nlohmann::json& j, const std::string& className) {
+    if (j.is_object()) {
+        if (auto it = j.find("type"); it != j.end() && it->is_string() && *it == className) return true;
+        for (const auto& [_, v] : j.items())
+            if (holdsComponent(v, className)) return true;
+    } else if (j.is_array()) {
+        for (const auto& v : j)
+            if (holdsComponent(v, className)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string checkStartOptions(const Options& o) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.assetDir, ec))
+        return std::string(o.assetDirGiven ? "--assets " : "no assets folder at ") + o.assetDir.string() +
+               (o.assetDirGiven ? ": no such folder" : " (name one with --assets)");
+    if (o.overrides.empty()) return {};
+    SceneLibrary library(o.assetDir, {});
+    std::vector<std::shared_ptr<const nlohmann::json>> docs;
+    std::string err;
+    for (const std::string& name : library.sceneNames())
+        if (auto doc = library.sceneJson(name, err)) docs.push_back(doc);
+    for (const std::string& name : library.templateNames())
+        if (auto doc = library.templateJson(name, err)) docs.push_back(doc);
+    for (const FieldOverride& ov : o.overrides) {
+        bool found = false;
+        for (const auto& doc : docs) found = found || holdsComponent(*doc, ov.className);
+        if (!found)
+            return "--set " + ov.className + "." + ov.field + ": no scene or template under " +
+                   o.assetDir.string() + " has a " + ov.className;
+    }
+    return {};
 }
 
 }  // namespace sky::app

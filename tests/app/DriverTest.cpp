@@ -98,6 +98,65 @@ TEST(DriverRun, SetNamingNoSettableFieldIsABadCommandLine) {
     EXPECT_EQ(text.status, 0) << text.out;  // a text field takes the bare word as text
 }
 
+PlayResult runCommand(const std::string& cmd) {
+    PlayResult r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(DriverRun, ScriptThatCannotBeReadIsAnErrorSayingWhy) {
+    skytest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "folder");
+    std::ofstream(dir.path() / "long.txt") << "frames 1\n" << std::string(sky::app::Driver::kMaxLineBytes + 1, 'a');
+    const std::string game = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string();
+    struct Case {
+        const char* name;
+        std::string cmd;
+        const char* line;
+    } cases[] = {
+        {"a folder", game + " --script " + (dir.path() / "folder").string(), "error: the script cannot be read"},
+        {"standard input that fails", game + " --script - < " + (dir.path() / "folder").string(),
+         "error: the script cannot be read"},
+        {"a line past the limit", game + " --script " + (dir.path() / "long.txt").string(),
+         "error: script line 2 is longer than"},
+    };
+    for (const Case& c : cases) {
+        PlayResult r = runCommand(c.cmd);
+        EXPECT_EQ(r.status, 3) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << "\n" << r.out;
+    }
+}
+
+TEST(DriverRun, OptionsThatNameNothingAreRefusedAtStart) {
+    struct Case {
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {"--assets /no/such/folder", "skyshift: --assets /no/such/folder: no such folder"},
+        {"--set CapsuleCollider.radius=2", "skyshift: --set CapsuleCollider.radius: no scene or template"},
+    };
+    for (const Case& c : cases) {
+        PlayResult r = play("scene\n", c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("scene Start"), std::string::npos) << "nothing ran";
+    }
+}
+
+// `drive` waits across frames; the start-up scene's text goes when "Main Menu" replaces it.
+TEST(DriverRun, DriveWhoseTargetGoesAwayFailsNamingIt) {
+    PlayResult r = play("drive comp:Text 20\n");
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("error: drive: the target comp:Text ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("went away"), std::string::npos) << r.out;
+}
+
 TEST(DriverRun, FailedExpectationExitsWith4) {
     PlayResult r = play("expect-pref TotalEarning 5\n");
     EXPECT_EQ(r.status, 4) << r.out;

@@ -821,22 +821,6 @@ TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"LogLeftByAnotherDataFolder",
-     [](const fs::path& dir) {
-         // Another folder's run is killed with its log not yet folded into its file.
-         TempDir other;
-         int status = inChild([&] {
-             ProgressStore store(other.path());
-             store.write("TotalEarning", 2222);
-             for (int i = 0; i < kManyKeys; ++i) store.write("key_" + std::to_string(i), 100000 + i);
-             ::_exit(0);
-             return 0;
-         });
-         ASSERT_TRUE(WIFEXITED(status));
-         ASSERT_TRUE(fs::exists(other.path() / "progress.db-wal"));
-         fs::copy_file(other.path() / "progress.db-wal", dir / "progress.db-wal");
-     },
-     true},
     {"DamagedKeyIndex", [](const fs::path& dir) { damageKeyIndex(dir / "progress.db"); }, true},
     {"TruncatedFile",
      [](const fs::path& dir) {
@@ -846,14 +830,168 @@ const DamageCase kDamageCases[] = {
      false},
     {"TruncatedToHalf",
      [](const fs::path& dir) {
+         // Half the file, and the two pages of the store's identity, which come first.
          const fs::path file = dir / "progress.db";
-         fs::resize_file(file, fs::file_size(file) / 2);
+         fs::resize_file(file, fs::file_size(file) / 2 + 2 * 4096);
      },
      false},
+    {"VersionMarkCleared",
+     [](const fs::path& dir) { runSql(dir / "progress.db", "PRAGMA user_version = 0;"); }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProgressStoreDamageTest, testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Writes `values` from a child that is then killed, so they are left in its -wal only.
+void writeAndKill(const fs::path& dir, const std::vector<std::pair<std::string, int32_t>>& values) {
+    int status = inChild([&] {
+        auto previous = log::setSink([](log::Level, std::string_view) {});
+        ProgressStore store(dir);
+        for (const auto& [key, value] : values) store.write(key, value);
+        ::kill(::getpid(), SIGKILL);
+        return 99;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(dir / "progress.db-wal"));
+}
+
+// A -wal carries the identity of the store that wrote it: one from another data folder whose
+// store has the same layout (same keys, values of the same size) would replay cleanly and mix
+// the two, so it is left out; the store's own log is replayed, also after it has started over.
+TEST(ProgressStoreTest, ALogIsReplayedOnlyIntoTheStoreThatWroteIt) {
+    struct Case {
+        const char* name;
+        bool fromOtherFolder;
+        int writes;  // after the store was filled; key_(n % 600) := 3000 + n % 600
+    };
+    const Case cases[] = {{"another folder's, same layout", true, kManyKeys},
+                          {"its own, after checkpoints restarted it", false, 2500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, other;
+        const fs::path writer = c.fromOtherFolder ? other.path() : dir.path();
+        fillStore(dir.path(), 1000);
+        if (c.fromOtherFolder) fillStore(other.path(), 2000);
+        std::vector<std::pair<std::string, int32_t>> writes;
+        for (int n = 0; n < c.writes; ++n)
+            writes.emplace_back("key_" + std::to_string(n % kManyKeys), 3000 + n % kManyKeys);
+        writeAndKill(writer, writes);
+        if (c.fromOtherFolder) fs::copy_file(other.path() / "progress.db-wal", dir.path() / "progress.db-wal");
+        const std::string logBytes = readFile(dir.path() / "progress.db-wal");
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            EXPECT_TRUE(store.persistent());
+            const int32_t base = c.fromOtherFolder ? 1000 : 3000;
+            int wrong = 0;
+            EXPECT_EQ(keysKept(store, base, wrong), kManyKeys);
+            EXPECT_EQ(wrong, 0);
+            if (c.fromOtherFolder) {
+                ASSERT_EQ(log.size(), 1u);
+                const std::string line = log.at(log::Level::Error).at(0);
+                EXPECT_NE(line.find("belongs to another store"), std::string::npos) << line;
+                fs::path kept;
+                for (const auto& entry : fs::directory_iterator(dir.path()))
+                    if (entry.path().filename().string().starts_with("progress.db-wal.foreign-")) kept = entry.path();
+                EXPECT_EQ(readFile(kept), logBytes) << "left out unread";
+            } else {
+                EXPECT_EQ(log.size(), 0u);
+            }
+            EXPECT_TRUE(store.write("Tutorial", 1));
+        }
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(log.size(), 0u);
+        EXPECT_EQ(store.read("Tutorial"), 1);
+    }
+}
+
+// Kill points of a repair, counted by the hook; the child ends itself at the chosen one.
+int gKillAt = -1;
+int gStepsSeen = 0;
+constexpr int kKilledAtStep = 97;
+void endAtChosenStep(const char*) {
+    if (gStepsSeen++ == gKillAt) ::_exit(kKilledAtStep);
+}
+
+// A repair killed at any of its steps, then a restart: the values are never fewer than an
+// uninterrupted repair keeps (at start, every row the damaged file still gives; after a save
+// met damage, everything the game held), and the restart says what it found in one line.
+TEST(ProgressStoreTest, RepairKilledAtAnyStepLosesNothingAnUninterruptedOneKeeps) {
+    struct Case {
+        const char* name;
+        bool duringRun;  // a save meets the damage, else the open does
+        std::function<void(const fs::path& file)> damage;
+    };
+    const Case cases[] = {
+        {"at start, truncated file", false,
+         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 5096); }},
+        {"at start, version mark cleared", false,
+         [](const fs::path& file) { runSql(file, "PRAGMA user_version = 0;"); }},
+        {"save after the key index was damaged", true, [](const fs::path& file) { damageKeyIndex(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the uninterrupted repair keeps, in a child as the killed ones run.
+        int uninterrupted = -1;
+        int steps = 0;
+        for (int k = 0;; ++k) {
+            SCOPED_TRACE("killed at step " + std::to_string(k));
+            TempDir dir;
+            const fs::path file = dir.path() / "progress.db";
+            fillStore(dir.path(), 1000);
+            if (!c.duringRun) c.damage(file);
+            int status = inChild([&] {
+                auto previous = log::setSink([](log::Level, std::string_view) {});
+                gKillAt = uninterrupted < 0 ? -1 : k;
+                gStepsSeen = 0;
+                ProgressStore::setRepairStepHook(endAtChosenStep);
+                ProgressStore store(dir.path());
+                if (c.duringRun) {
+                    c.damage(file);
+                    OtherCopy(file).run("CREATE TABLE nudge(x)");
+                    store.write("key_300", 777);
+                }
+                return gStepsSeen;
+            });
+            ASSERT_TRUE(WIFEXITED(status));
+            const bool killed = uninterrupted >= 0 && WEXITSTATUS(status) == kKilledAtStep;
+            LogCapture log;
+            ProgressStore store(dir.path());
+            EXPECT_TRUE(store.persistent());
+            int kept = 0;
+            for (int i = 0; i < kManyKeys; ++i) {
+                const std::string key = "key_" + std::to_string(i);
+                const int32_t value = store.read(key, -1);
+                kept += value == 1000 + i || (i == 300 && value == 777);
+            }
+            kept += store.read("TotalEarning") == 1000;
+            if (uninterrupted < 0) {
+                uninterrupted = kept;
+                steps = WEXITSTATUS(status);
+                EXPECT_GE(steps, 4);
+                if (c.duringRun) {
+                    EXPECT_EQ(kept, kManyKeys + 1);
+                }
+                EXPECT_EQ(store.read("key_300"), c.duringRun ? 777 : 1300);
+                continue;
+            }
+            EXPECT_GE(kept, uninterrupted);
+            // One line about the interrupted repair, one more when the damage is met again.
+            EXPECT_LE(log.size(), 2u);
+            EXPECT_TRUE(store.write("Tutorial", 1));
+            for (const auto& entry : fs::directory_iterator(dir.path())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.ends_with(".salvage") || name.ends_with(".repairing") || name.ends_with(".repaired"))
+                    << name << " left behind";
+            }
+            if (!killed) {
+                EXPECT_EQ(k, steps) << "every step was tried";
+                break;
+            }
+        }
+    }
+}
 
 // Damage that appears while the game runs: the open check passed, then a save meets it.
 TEST(ProgressStoreTest, SaveThatMeetsDamageWritesAFreshStoreFromMemory) {
