@@ -41,6 +41,10 @@ std::string checkStartOptions(const Options& o);
 std::string usage();
 // The options a run in a window plays with: the desktop platform unless --platform chose one.
 Options forWindow(Options options);
+// The assets folder when neither --assets nor SKYSHIFT_ASSETS names one: found from where
+// the running binary is, first as installed, then as built.
 std::filesystem::path defaultAssetDir();
+std::vector<std::filesystem::path> assetDirCandidates(const std::filesystem::path& binary);
+std::filesystem::path findAssetDir(const std::filesystem::path& binary);
 
 }  // namespace sky::app

@@ -11,6 +11,7 @@
 #include "game/level/StuntsCount.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "game/takeoff/CarSizeAnimation.h"
 
 using namespace sky;
 
@@ -67,8 +68,7 @@ Routine DeductionCount::cooldown() {
 
 void DeductionCount::onTriggerEnter(const Contact& contact) {
     if (contact.other->tag() != tags::water || Isfailed) return;
-    if (Component* bikeTransform = level::foreign(object(), "CarSizeAnimation"))
-        level::setForeignRef(*bikeTransform, "bikeCam", nullptr);
+    object().require<CarSizeAnimation>().bikeCam = nullptr;
     // Before OK the driving controls are not up yet: nothing to hide then.
     if (Object* controls = engine().findWithTag(tags::control)) controls->setActive(false);
     engine().requireWithTag(tags::gameManager).require<GameManager>().levelFailed();

@@ -51,9 +51,6 @@ class PromoSlot : public sky::Component {
     sky::Routine downloadImage(int index) { return Flow::downloadImage(self(), index); }
     std::function<void()> getBtnAction(const std::string& appId) { return Flow::getBtnAction(self(), appId); }
 
-    // All tests share one process; each starts as a fresh run.
-    static void resetForTests() { _updatesChecked = false; }
-
     // Nothing of the slot shows until an entry with its icon is ready to be shown.
     void onStart() override {
         self().showSlot(false);

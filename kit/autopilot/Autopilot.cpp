@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "kit/vehicles/VehicleMath.h"
@@ -10,27 +10,16 @@
 namespace sky::kit {
 
 namespace {
-// Left alive at exit on purpose: a destination handle must not outlive the engine's objects.
-std::map<const Engine*, Autopilot>& pilots() {
-    static auto* p = new std::map<const Engine*, Autopilot>;
-    return *p;
-}
 constexpr float kArriveRadius = 3;  // m: `drive D` is over this close to D
 constexpr float kCruiseFloor = 40;  // m: the lowest height a held cruise flies at
-// Which form was steered last, per engine: a change latches the player's held controls.
-std::map<const Engine*, VehicleKind>& lastForms() {
-    static auto* f = new std::map<const Engine*, VehicleKind>;
-    return *f;
-}
+// Which form was steered last: a change latches the player's held controls.
+struct LastForm {
+    std::optional<VehicleKind> kind;
+};
 }  // namespace
 
 Autopilot& autopilot(Engine& engine) {
-    return pilots()[&engine];
-}
-
-void forgetAutopilot(Engine& engine) {
-    pilots().erase(&engine);
-    lastForms().erase(&engine);
+    return engine.slots().get<Autopilot>();
 }
 
 std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, const VehicleState& s) {
@@ -227,11 +216,9 @@ VehicleControls Autopilot::cruise(const VehicleState& s) {
 }
 
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
-    auto [form, fresh] = lastForms().try_emplace(&engine, state.kind);
-    if (!fresh && form->second != state.kind) {
-        form->second = state.kind;
-        latchHeldControls(engine);
-    }
+    auto& form = engine.slots().get<LastForm>();
+    if (form.kind && *form.kind != state.kind) latchHeldControls(engine);
+    form.kind = state.kind;
     switch (controlHold(engine)) {
         case ControlHold::Still:
             return {};
@@ -240,9 +227,8 @@ VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt)
         case ControlHold::None:
             break;
     }
-    auto it = pilots().find(&engine);
-    if (it != pilots().end() && (it->second.enabled || it->second.destination))
-        return it->second.steer(engine, state, dt);
+    if (Autopilot* pilot = engine.slots().find<Autopilot>(); pilot && (pilot->enabled || pilot->destination))
+        return pilot->steer(engine, state, dt);
     return playerControls(engine);
 }
 

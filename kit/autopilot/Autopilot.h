@@ -55,8 +55,8 @@ class Autopilot {
     static VehicleControls cruise(const VehicleState& s);
 };
 
+// This engine's autopilot (made off on first use, gone with the engine).
 Autopilot& autopilot(Engine& engine);
-void forgetAutopilot(Engine& engine);
 
 // What a player-driven vehicle reads each step: nothing or a cruise while the controls are
 // held (see `holdControlsWhile`), else the autopilot's controls while it is on (or has a
