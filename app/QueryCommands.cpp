@@ -89,6 +89,12 @@ void registerQueryCommands() {
          [](Driver& d, const DriverArgs&) {
              d.print("timescale " + Json(d.engine().clock().timeScale()).dump());
          }},
+        {"clock", 0, 0, "clock", "prints clock GAME_S SCALED_S: seconds of unscaled and of scaled game time",
+         Clock::None,
+         [](Driver& d, const DriverArgs&) {
+             d.print("clock " + Json(d.engine().clock().unscaledTime()).dump() + " " +
+                     Json(d.engine().clock().time()).dump());
+         }},
         {"volume", 0, 0, "volume", "prints the master volume", Clock::None,
          [](Driver& d, const DriverArgs&) {
              d.print("volume " + Json(d.engine().audio().masterVolume()).dump());

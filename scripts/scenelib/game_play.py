@@ -490,10 +490,11 @@ def build_world(levels):
             for rs in ramp_s:
                 if rs - 70 < s < rs + 70:
                     s = rs + 75 if s >= rs else rs - 75
-            # nor on the straight line from a free-mode spawn to the base
+            # nor on a straight line to the base (the arrow's, or a free-mode spawn's), which
+            # a rider may take across the fields where the road bends over it
             for _ in range(12):
                 (cx, cz), *_ = road.at(s)
-                if all(r.distance_to((cx, cz)) > 12 for nm, r in w.roads if nm.startswith("ChordSpawn")):
+                if all(r.distance_to((cx, cz)) > 12 for nm, r in w.roads if nm.startswith("Chord")):
                     break
                 s += 12
             if 30 < s < road.length - 30:
