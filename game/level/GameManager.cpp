@@ -70,6 +70,11 @@ void GameManager::onStart() {
                 if (Component* c = level::foreign(*cam, cls)) c->setEnabled(true);
         }
     }
+    // Our own switch, in force in the level whether or not a settings panel was opened.
+    int invert = engine().prefs().read(keys::InvertPitch);
+    if (invert != 0 && invert != 1)
+        log::info("Game Play: stored \"InvertPitch\" = " + std::to_string(invert) + " is out of range, using 0");
+    kit::setPitchInverted(engine(), invert == 1);
     selectedMode = engine().prefs().read(keys::SelectedMode);
     if (selectedMode == modes::Tutorial)
         tutorialMode->setActive(true);

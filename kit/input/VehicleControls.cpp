@@ -24,6 +24,7 @@ struct PlayerInput {
     ControlHold hold = ControlHold::None;
     Handle<Object> holdWhile;
     std::array<bool, 7> latched{};  // held through a form change: silent until let go
+    bool invertPitch = false;
 };
 
 // One entry per engine: the mode and held values belong to a running game, not a process.
@@ -206,6 +207,7 @@ const VehicleControls& playerControls(Engine& engine) {
             *field(screen, i) += *field(copy, i);
         }
     s.current = mapControls(engine.input(), s.mode, screen);
+    if (s.invertPitch) s.current.pitch = -s.current.pitch;
     for (size_t i = 0; i < 7; ++i) {
         if (s.held[i]) *field(s.current, i) = *s.held[i];
         float& v = *field(s.current, i);
@@ -221,6 +223,14 @@ void latchHeldControls(Engine& engine) {
     playerControls(engine);  // what is held this very moment
     for (size_t i = 0; i < 7; ++i) s.latched[i] = s.latched[i] || *field(s.current, i) != 0;
     s.current = now;
+}
+
+void setPitchInverted(Engine& engine, bool inverted) {
+    state(engine).invertPitch = inverted;
+}
+
+bool pitchInverted(Engine& engine) {
+    return state(engine).invertPitch;
 }
 
 void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind) {

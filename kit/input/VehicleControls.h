@@ -64,6 +64,10 @@ void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind);
 void releaseControls(Engine& engine);
 ControlHold controlHold(Engine& engine);
 
+// The player's pitch from keys, pad and screen turned round ("invert pitch").
+void setPitchInverted(Engine& engine, bool inverted);
+bool pitchInverted(Engine& engine);
+
 // The vehicle form changed (bike to aircraft, say): a control that is held now acts in the
 // new form only after it has been let go, so Up held for throttle does not dive the jet.
 void latchHeldControls(Engine& engine);
