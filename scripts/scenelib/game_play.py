@@ -703,10 +703,15 @@ def drive_button(name, label, x, color, size):
 
 
 def flight_canvas():
-    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
+    panels = [P["jetControl"], P["propellerControl"], P["heliControl"]]
+    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1),
+                                      comp("PitchKeysHint", hint="FlightCanvas/PitchHint", panels=panels)], children=[
         ui("JetControl", SCREEN, active=False, tag="jetControl", comps=takeoff.jet_control_components(P)),
         ui("PropellerControl", SCREEN, active=False, tag="propellerControl"),
         ui("HeliControl", SCREEN, active=False, tag="heliControl", comps=[comp("TouchInputCanvas")]),
+        # the pitch keys, once, on the first flight (below the top banners)
+        image("PitchHint", (0, -360), (900, 80), (0, 0, 0, 0.55), anchor=TOP, active=False,
+              children=[text("Text", "", size=(880, 70), font=34)]),
     ])
 
 
