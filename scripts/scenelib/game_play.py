@@ -689,7 +689,10 @@ def velo_canvas():
 
 def drive_canvas():
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        ui("Controls", SCREEN, active=False, tag="control", comps=[comp("DrivingButtons")], children=[
+        ui("Controls", SCREEN, active=False, tag="control", comps=[comp(
+            "DrivingButtons", **{k: "DriveCanvas/Controls/" + n for k, n in
+                                 (("left", "Left"), ("right", "Right"), ("brake", "Brake"), ("throttle", "Throttle"))})],
+           children=[
             drive_button("Left", "\u25c0", -540, (0.08, 0.1, 0.16, 0.45), 52),
             drive_button("Right", "\u25b6", -400, (0.08, 0.1, 0.16, 0.45), 52),
             drive_button("Brake", "BRAKE", 400, (0.75, 0.12, 0.12, 0.55), 24),
@@ -697,7 +700,7 @@ def drive_canvas():
         ])])
 
 
-# A driving pad: the controls read screen regions, so these only show where to press.
+# A driving pad: each control acts through its own button, wherever it is drawn.
 def drive_button(name, label, x, color, size):
     return image(name, (x, -280), (110, 110), color, children=[text("Label", label, size=(110, 110), font=size)])
 
