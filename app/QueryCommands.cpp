@@ -95,6 +95,10 @@ void registerQueryCommands() {
              d.print("clock " + Json(d.engine().clock().unscaledTime()).dump() + " " +
                      Json(d.engine().clock().time()).dump());
          }},
+        {"quality", 0, 0, "quality", "prints quality N, the quality level the frame is drawn at", Clock::None,
+         [](Driver& d, const DriverArgs&) {
+             d.print("quality " + std::to_string(d.engine().render().qualityLevel));
+         }},
         {"volume", 0, 0, "volume", "prints the master volume", Clock::None,
          [](Driver& d, const DriverArgs&) {
              d.print("volume " + Json(d.engine().audio().masterVolume()).dump());

@@ -6,6 +6,7 @@
 #include "engine/platform/ProgressStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsLoader.h"
+#include "game/frontend/GameSettingsManager.h"
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/LoadingManager.h"
@@ -70,7 +71,13 @@ void GameManager::onStart() {
                 if (Component* c = level::foreign(*cam, cls)) c->setEnabled(true);
         }
     }
-    // Our own switch, in force in the level whether or not a settings panel was opened.
+    // The stored control scheme and our own pitch switch are in force in the level whether
+    // or not a settings panel was opened since the start.
+    int controls = engine().prefs().read(keys::Controls);
+    if (controls >= 0 && controls <= 3)
+        GameSettingsManager::applyControls(engine(), controls);
+    else
+        log::info("Game Play: stored \"Controls\" = " + std::to_string(controls) + " is out of range; controls stay");
     int invert = engine().prefs().read(keys::InvertPitch);
     if (invert != 0 && invert != 1)
         log::info("Game Play: stored \"InvertPitch\" = " + std::to_string(invert) + " is out of range, using 0");
