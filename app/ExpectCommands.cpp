@@ -62,7 +62,8 @@ void expectNear(Driver& d, const DriverArgs& a) {
     Json want = parseJsonOrWord(a[2]);
     double slack = toNumber(d, a[3]);
     if (!sameValue(have, want, slack))
-        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2] + " within " + a[3]);
+        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2] + " within " +
+                            a[3]);
 }
 
 void expectQuality(Driver& d, const DriverArgs& a) {

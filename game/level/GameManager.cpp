@@ -77,10 +77,12 @@ void GameManager::onStart() {
     if (controls >= 0 && controls <= 3)
         GameSettingsManager::applyControls(engine(), controls);
     else
-        log::info("Game Play: stored \"Controls\" = " + std::to_string(controls) + " is out of range; controls stay");
+        log::info("Game Play: stored \"Controls\" = " + std::to_string(controls) +
+                  " is out of range; controls stay");
     int invert = engine().prefs().read(keys::InvertPitch);
     if (invert != 0 && invert != 1)
-        log::info("Game Play: stored \"InvertPitch\" = " + std::to_string(invert) + " is out of range, using 0");
+        log::info("Game Play: stored \"InvertPitch\" = " + std::to_string(invert) +
+                  " is out of range, using 0");
     kit::setPitchInverted(engine(), invert == 1);
     selectedMode = engine().prefs().read(keys::SelectedMode);
     if (selectedMode == modes::Tutorial)

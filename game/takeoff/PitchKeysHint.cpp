@@ -35,7 +35,7 @@ void PitchKeysHint::onUpdate() {
     auto* label = hint->getInChildren<Text>(true);
     if (label)
         label->text = kit::pitchInverted(engine()) ? "Up / W: nose up     Down / S: nose down"
-                                                    : "Up / W: nose down     Down / S: nose up";
+                                                   : "Up / W: nose down     Down / S: nose up";
     hint->setActive(true);
     engine().prefs().write(keys::PitchKeysShown, 1);
     log::info("Pitch keys shown: " + (label ? label->text : std::string()));

@@ -230,7 +230,7 @@ VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt)
     auto [form, fresh] = lastForms().try_emplace(&engine, state.kind);
     if (fresh || form->second != state.kind || controlProfile(engine) == ControlProfile::Any) {
         // The new form's keys first, so what is held is read as the new form reads it.
-        setControlProfile(engine, state.kind == VehicleKind::Bike         ? ControlProfile::Bike
+        setControlProfile(engine, state.kind == VehicleKind::Bike       ? ControlProfile::Bike
                                   : state.kind == VehicleKind::Aircraft ? ControlProfile::Aircraft
                                                                         : ControlProfile::Helicopter);
         if (!fresh && form->second != state.kind) latchHeldControls(engine);

@@ -187,9 +187,13 @@ TEST(VehicleControlsMapping, EachFormHasItsOwnProfile) {
         {"aircraft: up and right", ControlProfile::Aircraft, {"up", "right"}, {.pitch = -1, .roll = 1}},
         {"aircraft: space is throttle, shift brake", ControlProfile::Aircraft, {"space"}, {.throttle = 1}},
         {"aircraft: shift", ControlProfile::Aircraft, {"shift", "e"}, {.brake = 1, .yaw = 1}},
-        {"helicopter: down, q and space", ControlProfile::Helicopter, {"down", "q", "space"},
+        {"helicopter: down, q and space",
+         ControlProfile::Helicopter,
+         {"down", "q", "space"},
          {.pitch = 1, .yaw = -1, .lift = 1}},
-        {"any: every mapping at once", ControlProfile::Any, {"up", "space"},
+        {"any: every mapping at once",
+         ControlProfile::Any,
+         {"up", "space"},
          {.throttle = 1, .pitch = -1, .lift = 1}},
     };
     for (const Case& c : cases) {
