@@ -62,7 +62,14 @@ void expectNear(Driver& d, const DriverArgs& a) {
     Json want = parseJsonOrWord(a[2]);
     double slack = toNumber(d, a[3]);
     if (!sameValue(have, want, slack))
-        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2] + " within " + a[3]);
+        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2] + " within " +
+                            a[3]);
+}
+
+void expectQuality(Driver& d, const DriverArgs& a) {
+    int have = d.engine().render().qualityLevel;
+    if (std::to_string(have) != a[0])
+        d.expectationFailed("quality is " + std::to_string(have) + ", expected " + a[0]);
 }
 
 void until(Driver& d, const DriverArgs& a) {
@@ -123,6 +130,8 @@ void registerExpectCommands() {
          until},
         {"expect-pref", 2, 2, "expect-pref KEY VALUE", "expects a progress store value", Clock::None,
          expectPref},
+        {"expect-quality", 1, 1, "expect-quality N", "expects the quality level the frame is drawn at",
+         Clock::None, expectQuality},
         {"expect-scene", 1, 1, "expect-scene NAME", "expects the active scene", Clock::None, expectScene},
         {"expect-log", 1, 1, "expect-log TEXT",
          "expects a log line containing TEXT after the last one matched", Clock::None, expectLog},

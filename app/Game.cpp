@@ -1,8 +1,12 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/platform/ProgressStore.h"
+#include "game/shell/Keys.h"
 
 namespace sky::app {
 
@@ -18,6 +22,17 @@ nlohmann::json gameConfig(const std::filesystem::path& assetDir) {
         return nlohmann::json::object();
     }
     return j;
+}
+
+// The stored "Graphics" (absent: 0, the settings' own default) is in force from the first
+// frame, before any settings panel has been opened.
+void applyStoredQuality(Engine& engine) {
+    int stored = engine.prefs().read(keys::Graphics);
+    int level = std::clamp(stored, 0, 2);
+    if (level != stored)
+        log::info("Start: stored \"Graphics\" = " + std::to_string(stored) + " is out of range, using " +
+                  std::to_string(level));
+    engine.render().qualityLevel = level;
 }
 }  // namespace
 
@@ -65,6 +80,7 @@ std::unique_ptr<Engine> startGame(const Options& options) {
     else
         log::warning("assets/config/game.json names no firstScene; starting \"Start\"");
     auto engine = std::make_unique<Engine>(std::move(cfg));
+    applyStoredQuality(*engine);
     if (!engine->loadSceneNow(first)) log::error("The first scene \"" + first + "\" could not be started");
     return engine;
 }

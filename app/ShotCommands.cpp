@@ -105,6 +105,35 @@ void tapCommand(Driver& d, const std::vector<std::string>& a) {
     d.step(1);
 }
 
+// touch D | touch X Y | touch off: a finger held on the screen (the centre of D's rectangle,
+// or the pixel X, Y) from the next frame on, until `touch off` lifts it.
+void touchCommand(Driver& d, const std::vector<std::string>& a) {
+    const char* usage = "usage: touch D | touch X Y | touch off";
+    Input& in = d.engine().input();
+    Vec2 screen = screenSize();
+    if (in.screenSize().x <= 0 || in.screenSize().y <= 0) in.setScreenSize(screen);
+    if (a.size() == 1 && a[0] == "off") {
+        in.setMouseButton(0, false);
+        return;
+    }
+    Vec2 point;
+    if (a.size() == 2) {
+        if (!number(a[0], point.x) || !number(a[1], point.y)) d.fail(usage);
+    } else {
+        Object& wanted = d.designate(a[0]);
+        bool found = false;
+        for (auto& e : layoutUi(d.engine(), screen))
+            if (e.object == &wanted) {
+                point = e.rect.centre();
+                found = true;
+            }
+        if (!found) d.fail("touch: '" + wanted.path() + "' is not on screen");
+    }
+    in.setMousePosition(point);
+    in.setMouseButton(0, true);
+    d.print("touch " + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
+}
+
 }  // namespace
 
 void registerWindowCommands() {
@@ -115,6 +144,9 @@ void registerWindowCommands() {
         {"tap", 1, 2, "tap D | tap X Y",
          "taps the centre of the object's rectangle on screen as a finger would, or the pixel X, Y",
          Clock::None, tapCommand},
+        {"touch", 1, 2, "touch D | touch X Y | touch off",
+         "holds a finger on the centre of the object's rectangle, or the pixel X, Y, until touch off",
+         Clock::None, touchCommand},
         {"rect", 1, 1, "rect D", "prints where the object's rectangle is on screen: rect D X Y W H",
          Clock::None, rectCommand},
         {"drawstats", 1, 1, "drawstats N", "plays N frames and prints the window's pass times and frame rate",

@@ -48,6 +48,7 @@
 #include "game/takeoff/HelicopterSizeAnimation.h"
 #include "game/takeoff/HelicopterTakeOff.h"
 #include "game/takeoff/Ignore.h"
+#include "game/takeoff/PitchKeysHint.h"
 #include "game/takeoff/SequenceHost.h"
 #include "game/takeoff/TakeOff.h"
 
@@ -117,6 +118,7 @@ void registerGameClasses(sky::ClassRegistry& r) {
     r.add<HelicopterSizeAnimation>();
     r.add<HelicopterTakeOff>();
     r.add<Ignore>();
+    r.add<PitchKeysHint>();
     r.add<takeoff::SequenceHost>();
     r.add<TakeOff>();
 }

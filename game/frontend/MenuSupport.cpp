@@ -46,7 +46,7 @@ int StoredValues::read(Engine& engine, const std::string& key, int lo, int hi) {
     return used;
 }
 
-bool StoredValues::owned(Engine& engine, const std::string& key) {
+bool StoredValues::flag(Engine& engine, const std::string& key) {
     int v = engine.prefs().read(key);
     if (v != 0 && v != 1) report(key, v, 0);
     return v == 1;

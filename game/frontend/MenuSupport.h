@@ -33,9 +33,9 @@ class StoredValues {
   public:
     explicit StoredValues(const char* screen) : screen_(screen) {}
     int read(sky::Engine& engine, const std::string& key, int lo, int hi);
-    // An ownership key: only 1 means owned; any other value reads as 0 (not owned), and a
-    // value other than 0 is reported like any out-of-range one.
-    bool owned(sky::Engine& engine, const std::string& key);
+    // A yes/no key (ownership, a switch of our own): only 1 means yes; any other value reads
+    // as 0, and a value other than 0 is reported like any out-of-range one.
+    bool flag(sky::Engine& engine, const std::string& key);
 
   private:
     void report(const std::string& key, int stored, int used);

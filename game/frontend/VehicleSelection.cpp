@@ -81,7 +81,7 @@ void VehicleSelection::BtnClickSound() {
 }
 
 bool VehicleSelection::owned(const char* prefix) {
-    return stored_.owned(engine(), keys::perVehicle(prefix, activeObjectIdx));
+    return stored_.flag(engine(), keys::perVehicle(prefix, activeObjectIdx));
 }
 
 void VehicleSelection::refreshCash() {

@@ -7,6 +7,7 @@
 #include "engine/render/PostProcess.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsLoader.h"
+#include "game/frontend/GameSettingsManager.h"
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/LoadingManager.h"
@@ -71,6 +72,19 @@ void GameManager::onStart() {
             cam->require<PostProcessVolume>().setEnabled(true);
         }
     }
+    // The stored control scheme and our own pitch switch are in force in the level whether
+    // or not a settings panel was opened since the start.
+    int controls = engine().prefs().read(keys::Controls);
+    if (controls >= 0 && controls <= 3)
+        GameSettingsManager::applyControls(engine(), controls);
+    else
+        log::info("Game Play: stored \"Controls\" = " + std::to_string(controls) +
+                  " is out of range; controls stay");
+    int invert = engine().prefs().read(keys::InvertPitch);
+    if (invert != 0 && invert != 1)
+        log::info("Game Play: stored \"InvertPitch\" = " + std::to_string(invert) +
+                  " is out of range, using 0");
+    kit::setPitchInverted(engine(), invert == 1);
     selectedMode = engine().prefs().read(keys::SelectedMode);
     if (selectedMode == modes::Tutorial)
         tutorialMode->setActive(true);

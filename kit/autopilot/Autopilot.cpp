@@ -217,8 +217,14 @@ VehicleControls Autopilot::cruise(const VehicleState& s) {
 
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
     auto& form = engine.slots().get<LastForm>();
-    if (form.kind && *form.kind != state.kind) latchHeldControls(engine);
-    form.kind = state.kind;
+    if (!form.kind || *form.kind != state.kind || controlProfile(engine) == ControlProfile::Any) {
+        // The new form's keys first, so what is held is read as the new form reads it.
+        setControlProfile(engine, state.kind == VehicleKind::Bike       ? ControlProfile::Bike
+                                  : state.kind == VehicleKind::Aircraft ? ControlProfile::Aircraft
+                                                                        : ControlProfile::Helicopter);
+        if (form.kind && *form.kind != state.kind) latchHeldControls(engine);
+        form.kind = state.kind;
+    }
     switch (controlHold(engine)) {
         case ControlHold::Still:
             return {};

@@ -41,9 +41,17 @@ const char* const* controlNames();  // null-terminated
 using ScreenControls = VehicleControls;
 enum class ScreenSlot { DrivingButtons, TouchCanvas, Count };
 
+// Which keys and sticks do what, per vehicle form (the README's Controls table). Any is
+// every mapping at once, for before a vehicle has been steered.
+enum class ControlProfile { Any, Bike, Aircraft, Helicopter };
+const char* controlProfileName(ControlProfile profile);
+void setControlProfile(Engine& engine, ControlProfile profile);
+ControlProfile controlProfile(Engine& engine);
+
 // The mapping from devices to controls, without side effects (tests call it directly).
 // Keys always count; the mode decides what the pointer, the pad stick and tilt mean.
-VehicleControls mapControls(const Input& input, MobileInputMode mode, const ScreenControls& screen);
+VehicleControls mapControls(const Input& input, MobileInputMode mode, const ScreenControls& screen,
+                            ControlProfile profile = ControlProfile::Any);
 
 // The player's controls this frame: the device mapping, then whatever the driver holds
 // (`input NAME VALUE`) on top.
@@ -61,6 +69,10 @@ enum class ControlHold { None, Still, Cruise };
 void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind);
 void releaseControls(Engine& engine);
 ControlHold controlHold(Engine& engine);
+
+// The player's pitch from keys, pad and screen turned round ("invert pitch").
+void setPitchInverted(Engine& engine, bool inverted);
+bool pitchInverted(Engine& engine);
 
 // The vehicle form changed (bike to aircraft, say): a control that is held now acts in the
 // new form only after it has been let go, so Up held for throttle does not dive the jet.

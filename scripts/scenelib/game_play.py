@@ -490,10 +490,11 @@ def build_world(levels):
             for rs in ramp_s:
                 if rs - 70 < s < rs + 70:
                     s = rs + 75 if s >= rs else rs - 75
-            # nor on the straight line from a free-mode spawn to the base
+            # nor on a straight line to the base (the arrow's, or a free-mode spawn's), which
+            # a rider may take across the fields where the road bends over it
             for _ in range(12):
                 (cx, cz), *_ = road.at(s)
-                if all(r.distance_to((cx, cz)) > 12 for nm, r in w.roads if nm.startswith("ChordSpawn")):
+                if all(r.distance_to((cx, cz)) > 12 for nm, r in w.roads if nm.startswith("Chord")):
                     break
                 s += 12
             if 30 < s < road.length - 30:
@@ -688,7 +689,10 @@ def velo_canvas():
 
 def drive_canvas():
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        ui("Controls", SCREEN, active=False, tag="control", comps=[comp("DrivingButtons")], children=[
+        ui("Controls", SCREEN, active=False, tag="control", comps=[comp(
+            "DrivingButtons", **{k: "DriveCanvas/Controls/" + n for k, n in
+                                 (("left", "Left"), ("right", "Right"), ("brake", "Brake"), ("throttle", "Throttle"))})],
+           children=[
             drive_button("Left", "\u25c0", -540, (0.08, 0.1, 0.16, 0.45), 52),
             drive_button("Right", "\u25b6", -400, (0.08, 0.1, 0.16, 0.45), 52),
             drive_button("Brake", "BRAKE", 400, (0.75, 0.12, 0.12, 0.55), 24),
@@ -696,16 +700,21 @@ def drive_canvas():
         ])])
 
 
-# A driving pad: the controls read screen regions, so these only show where to press.
+# A driving pad: each control acts through its own button, wherever it is drawn.
 def drive_button(name, label, x, color, size):
     return image(name, (x, -280), (110, 110), color, children=[text("Label", label, size=(110, 110), font=size)])
 
 
 def flight_canvas():
-    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
+    panels = [P["jetControl"], P["propellerControl"], P["heliControl"]]
+    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1),
+                                      comp("PitchKeysHint", hint="FlightCanvas/PitchHint", panels=panels)], children=[
         ui("JetControl", SCREEN, active=False, tag="jetControl", comps=takeoff.jet_control_components(P)),
         ui("PropellerControl", SCREEN, active=False, tag="propellerControl"),
         ui("HeliControl", SCREEN, active=False, tag="heliControl", comps=[comp("TouchInputCanvas")]),
+        # the pitch keys, once, on the first flight (below the top banners)
+        image("PitchHint", (0, -360), (900, 80), (0, 0, 0, 0.55), anchor=TOP, active=False,
+              children=[text("Text", "", size=(880, 70), font=34)]),
     ])
 
 

@@ -170,6 +170,18 @@ TEST_F(BikeTest, HeldControlsAndAFormChangeKeepHeldInputsOut) {
     EXPECT_LT(jet.object().transform().forward().y, -0.2f) << "pressed again, it does";
 }
 
+// "Invert pitch" turns the player's pitch round (Up raises the nose); the throttle stays.
+TEST_F(BikeTest, InvertedPitchTurnsTheKeysRound) {
+    engine().input().setHeld("up", true);
+    EXPECT_EQ(playerControls(engine()).pitch, -1);
+    setPitchInverted(engine(), true);
+    EXPECT_EQ(playerControls(engine()).pitch, 1);
+    EXPECT_EQ(playerControls(engine()).throttle, 1);
+    setPitchInverted(engine(), false);
+    EXPECT_EQ(playerControls(engine()).pitch, -1);
+    engine().input().setHeld("up", false);
+}
+
 TEST_F(BikeTest, RampJumpsLandUprightAndRideOn) {
     ground();
     // A 20 degree ramp 12 m long whose lip is 8 m down the road, then flat ground.
