@@ -11,13 +11,13 @@
 using namespace sky;
 
 SKY_DESCRIBE(FreeMode) {
-    c.field("earning", &FreeMode::earning)
-        .field("jetAndAircraftTakeOff", &FreeMode::jetAndAircraftTakeOff)
+    c.field("earning", &FreeMode::earning).required()
+        .field("jetAndAircraftTakeOff", &FreeMode::jetAndAircraftTakeOff).required()
         .field("helicopterTakeOff", &FreeMode::helicopterTakeOff)
-        .field("controls", &FreeMode::controls)
+        .field("controls", &FreeMode::controls).required()
         .field("vehicles", &FreeMode::vehicles)
         .field("randomPlayerSpawnPositions", &FreeMode::randomPlayerSpawnPositions)
-        .field("bikeChaseCam", &FreeMode::bikeChaseCam)
+        .field("bikeChaseCam", &FreeMode::bikeChaseCam).required()
         .field("index", &FreeMode::index)
         .field("TutorialCheckpointsCount", &FreeMode::TutorialCheckpointsCount)
         .field("tutorialAirCheckpoints", &FreeMode::tutorialAirCheckpoints)

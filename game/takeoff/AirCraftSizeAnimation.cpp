@@ -24,7 +24,7 @@ SKY_DESCRIBE(AirCraftSizeAnimation) {
         .field("CamPosition", &AirCraftSizeAnimation::CamPosition)
         .field("driveCamObj", &AirCraftSizeAnimation::driveCamObj)
         .field("driveCanvas", &AirCraftSizeAnimation::driveCanvas)
-        .field("driveCanvasConttrols", &AirCraftSizeAnimation::driveCanvasConttrols)
+        .field("driveCanvasConttrols", &AirCraftSizeAnimation::driveCanvasConttrols).required()
         .field("Blackscreen", &AirCraftSizeAnimation::Blackscreen)
         .field("leftWing", &AirCraftSizeAnimation::leftWing)
         .field("rightWing", &AirCraftSizeAnimation::rightWing)

@@ -24,7 +24,7 @@ SKY_DESCRIBE(CarSizeAnimation) {
         .field("takeOffSpawnPostion", &CarSizeAnimation::takeOffSpawnPostion)
         .field("JetWingPlaneControllerUI", &CarSizeAnimation::JetWingPlaneControllerUI)
         .field("driveCanvas", &CarSizeAnimation::driveCanvas)
-        .field("driveCanvasConttrols", &CarSizeAnimation::driveCanvasConttrols)
+        .field("driveCanvasConttrols", &CarSizeAnimation::driveCanvasConttrols).required()
         .field("Blackscreen", &CarSizeAnimation::Blackscreen)
         .field("bikeCam", &CarSizeAnimation::bikeCam)
         .field("driveCamObj", &CarSizeAnimation::driveCamObj)
