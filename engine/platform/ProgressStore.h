@@ -93,6 +93,10 @@ class ProgressStore {
     // Leftovers of a repair that was killed: finished (the new copy is complete) or undone.
     void settleInterruptedRepair();
     void leaveOutForeignLog();
+    // A whole copy of the values as they were at the last clean close (or the first open),
+    // beside the store: what a repair falls back on for rows the damage took, so a kill
+    // between damage and its repair cannot lose everything.
+    void keepLastGoodCopy();
     bool ensureIdentity(std::string& why);
     void runFromMemory(const std::string& why);
     void waitForLock(const std::string& why);

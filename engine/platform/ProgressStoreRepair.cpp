@@ -158,6 +158,24 @@ bool writeStoreFile(const fs::path& path, const Values& values, std::string& why
     return rc == SQLITE_OK;
 }
 
+fs::path lastGoodName(const fs::path& file) {
+    return withSuffix(file, ".last-good");
+}
+
+// The values of the last good copy; empty when there is none or it cannot be read.
+Values readLastGood(const fs::path& file) {
+    const fs::path copy = lastGoodName(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(copy, ec)) return {};
+    sqlite3* db = nullptr;
+    Values out;
+    if (sqlite3_open_v2(immutableUri(copy).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK)
+        out = salvageRows(db).values;
+    sqlite3_close_v2(db);
+    return out;
+}
+
 fs::path draftName(const fs::path& file) {
     return withSuffix(file, ".repairing");
 }
@@ -274,8 +292,20 @@ bool ProgressStore::replaceStore(const Values& values, fs::path& aside, std::str
     return false;
 }
 
+void ProgressStore::keepLastGoodCopy() {
+    const fs::path draft = withSuffix(lastGoodName(file_), ".draft");
+    std::string why;
+    std::error_code ec;
+    if (writeStoreFile(draft, values_, why)) {
+        fs::rename(draft, lastGoodName(file_), ec);
+        if (!ec) syncToDisk(dataDir_);
+    }
+    removeWithCompanions(draft);
+}
+
 void ProgressStore::settleInterruptedRepair() {
     std::error_code ec;
+    removeWithCompanions(withSuffix(lastGoodName(file_), ".draft"));  // a copy cut short: the old one stands
     std::string dropped;
     for (const fs::path& scratch : {withSuffix(file_, ".salvage"), draftName(file_)}) {
         bool any = false;
@@ -328,10 +358,13 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why, bool damaged)
     closeDatabase();
     const std::string problem = file_.string() + " cannot be read as a progress store (" + why + ")";
     // Rows read before the damage showed up, and whatever else of the file can be read.
+    // Under them, the copy kept at the last clean close, for what the damage took.
     Values kept = std::move(values_);
     std::string note;
     if (damaged)
         for (auto& [key, value] : salvageFrom(file_, note)) kept.insert_or_assign(key, value);
+    size_t fromCopy = 0;
+    for (auto& [key, value] : readLastGood(file_)) fromCopy += kept.emplace(key, value).second;
     values_.clear();
     unsaved_.clear();
     fs::path aside;
@@ -352,10 +385,13 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why, bool damaged)
         return;
     }
     std::string keptText;
-    if (!kept.empty())
-        keptText = "; kept " + std::to_string(kept.size()) + " values that could still be read";
+    if (kept.size() > fromCopy)
+        keptText = "; kept " + std::to_string(kept.size() - fromCopy) + " values that could still be read";
     else if (damaged && note.empty())
         keptText = "; none of its values could be read";
+    if (fromCopy > 0)
+        keptText += "; " + std::to_string(fromCopy) + " more (as they were at the last clean exit) from " +
+                    lastGoodName(file_).string();
     log::error("progress store: " + problem + "; moved it to " + aside.string() + " and started a fresh store" +
                keptText + note);
 }

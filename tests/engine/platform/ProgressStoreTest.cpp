@@ -783,6 +783,7 @@ class ProgressStoreDamageTest : public testing::TestWithParam<DamageCase> {};
 TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
     TempDir dir;
     fillStore(dir.path(), 1000);
+    fs::remove(dir.path() / "progress.db.last-good");  // what the file itself still gives
     GetParam().damage(dir.path());
     {
         LogCapture log;
@@ -841,6 +842,56 @@ const DamageCase kDamageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProgressStoreDamageTest, testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Overwrites every leaf of the progress table, as a run of bad sectors would.
+void damageEveryLeaf(const fs::path& file) {
+    std::vector<int64_t> leaves;
+    {
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + file.string() + "?immutable=1";
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'progress' AND pagetype = 'leaf'", -1,
+                           &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) leaves.push_back(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(leaves.empty());
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (int64_t page : leaves) {
+        f.seekp((page - 1) * 4096);
+        f << std::string(4096, '\xAA');
+    }
+}
+
+// Damage can take every row: the copy kept at the last clean exit brings them back, under
+// whatever the file still gives, and the log says how many came from it.
+TEST(ProgressStoreTest, RowsTheDamageTookComeBackFromTheLastCleanExit) {
+    TempDir dir;
+    fillStore(dir.path(), 1000);
+    ASSERT_TRUE(fs::exists(dir.path() / "progress.db.last-good"));
+    damageEveryLeaf(dir.path() / "progress.db");
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.size(), 1u);
+        const std::string line = log.at(log::Level::Error).at(0);
+        EXPECT_NE(line.find(std::to_string(kManyKeys + 1) + " more (as they were at the last clean exit)"),
+                  std::string::npos)
+            << line;
+        int wrong = 0;
+        EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+        EXPECT_EQ(wrong, 0);
+        store.eraseAll();
+        store.write("Tutorial", 1);
+    }
+    // After an erase nothing of before comes back, whatever happens to the file.
+    damageEveryLeaf(dir.path() / "progress.db");
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_FALSE(store.has("TotalEarning"));
+}
 
 // Writes `values` from a child that is then killed, so they are left in its -wal only.
 void writeAndKill(const fs::path& dir, const std::vector<std::pair<std::string, int32_t>>& values) {
@@ -923,12 +974,25 @@ TEST(ProgressStoreTest, RepairKilledAtAnyStepLosesNothingAnUninterruptedOneKeeps
         bool duringRun;  // a save meets the damage, else the open does
         std::function<void(const fs::path& file)> damage;
     };
+    // Without the copy of the last clean exit, so that the kills meet the salvage itself.
+    auto alone = [](const fs::path& file) { fs::remove(file.string() + ".last-good"); };
     const Case cases[] = {
         {"at start, truncated file", false,
-         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 5096); }},
+         [&](const fs::path& file) {
+             alone(file);
+             fs::resize_file(file, fs::file_size(file) - 5096);
+         }},
         {"at start, version mark cleared", false,
-         [](const fs::path& file) { runSql(file, "PRAGMA user_version = 0;"); }},
-        {"save after the key index was damaged", true, [](const fs::path& file) { damageKeyIndex(file); }},
+         [&](const fs::path& file) {
+             alone(file);
+             runSql(file, "PRAGMA user_version = 0;");
+         }},
+        {"save after the key index was damaged", true,
+         [&](const fs::path& file) {
+             alone(file);
+             damageKeyIndex(file);
+         }},
+        {"save after every leaf was overwritten", true, [](const fs::path& file) { damageEveryLeaf(file); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
