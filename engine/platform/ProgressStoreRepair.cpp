@@ -187,7 +187,7 @@ fs::path finishedName(const fs::path& file) {
 bool isAsideOf(const fs::path& candidate, const fs::path& file) {
     const std::string name = candidate.filename().string();
     return name.starts_with(file.filename().string() + ".corrupt-") && !name.ends_with("-wal") &&
-           !name.ends_with("-shm");
+           !name.ends_with("-shm") && !name.ends_with(".salvage");
 }
 
 // A moved-aside name that already holds the file itself (a repair killed after linking it).
@@ -203,6 +203,40 @@ fs::path asideHolding(const fs::path& file) {
             return it->path();
     }
     return {};
+}
+
+// Rows in the store as it stands (its -wal included); -1 when it cannot be read.
+int64_t rowsIn(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        queryInt(db, "SELECT count(*) FROM progress", rows) != SQLITE_OK)
+        rows = -1;
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+// The moved-aside file an older build's repair left when it was killed before its fresh
+// store held anything: the newest one, moved aside at most a minute before the store was
+// made, beside a store without rows.
+fs::path unfinishedAside(const fs::path& file) {
+    struct stat store {};
+    if (::stat(file.c_str(), &store) != 0) return {};
+    fs::path newest;
+    struct timespec newestTime {};
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(file.parent_path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        struct stat st {};
+        if (!isAsideOf(it->path(), file) || ::stat(it->path().c_str(), &st) != 0) continue;
+        if (newest.empty() || st.st_ctim.tv_sec > newestTime.tv_sec) {
+            newest = it->path();
+            newestTime = st.st_ctim;
+        }
+    }
+    if (newest.empty() || newestTime.tv_sec + 60 < store.st_mtim.tv_sec || newestTime.tv_sec > store.st_mtim.tv_sec + 1)
+        return {};
+    return rowsIn(file) == 0 ? newest : fs::path();
 }
 
 }  // namespace
@@ -331,10 +365,27 @@ void ProgressStore::settleInterruptedRepair() {
         }
         return;
     }
-    if (!dropped.empty())
+    if (!dropped.empty()) {
         log::warning("progress store: a repair of " + file_.string() +
                      " was interrupted before its copy was complete; removed " + dropped +
                      ", the store is checked again as it stands");
+        return;
+    }
+    const fs::path aside = unfinishedAside(file_);
+    if (aside.empty()) return;
+    std::string note;
+    Values carried = salvageFrom(aside, note);
+    if (carried.empty()) return;
+    fs::path emptyAside;
+    std::string why;
+    if (replaceStore(carried, emptyAside, why)) {
+        log::error("progress store: a repair was interrupted after " + aside.string() +
+                   " was moved aside and before the fresh store held its values; carried " +
+                   std::to_string(carried.size()) + " values from it into " + file_.string() + note);
+    } else {
+        log::error("progress store: a repair was interrupted after " + aside.string() +
+                   " was moved aside, and its values cannot be carried over (" + why + ")");
+    }
 }
 
 void ProgressStore::leaveOutForeignLog() {

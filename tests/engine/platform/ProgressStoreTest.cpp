@@ -893,6 +893,37 @@ TEST(ProgressStoreTest, RowsTheDamageTookComeBackFromTheLastCleanExit) {
     EXPECT_FALSE(store.has("TotalEarning"));
 }
 
+// An older build moved a damaged store aside before its fresh one held the values; killed
+// then, it left an empty store beside the moved file. The next start carries them over.
+TEST(ProgressStoreTest, RepairAnOlderBuildLeftUnfinishedIsCarriedOver) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    fillStore(dir.path(), 1000);
+    fs::remove(dir.path() / "progress.db.last-good");
+    fs::resize_file(file, fs::file_size(file) - 5096);
+    const fs::path aside = dir.path() / "progress.db.corrupt-20260101-000000";
+    fs::rename(file, aside);
+    runSql(file,
+           "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+           "PRAGMA application_id = 1399552339; PRAGMA user_version = 1;");
+    const size_t readable = readableOneByOne(aside).size();
+    ASSERT_GT(readable, size_t(kManyKeys / 2));
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log.at(log::Level::Error).at(0).find("carried " + std::to_string(readable) + " values"),
+                  std::string::npos)
+            << log.at(log::Level::Error).at(0);
+        int wrong = 0;
+        EXPECT_EQ(size_t(keysKept(store, 1000, wrong) + store.has("TotalEarning")), readable);
+        EXPECT_EQ(wrong, 0);
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(log.size(), 0u) << "settled once";
+}
+
 // Writes `values` from a child that is then killed, so they are left in its -wal only.
 void writeAndKill(const fs::path& dir, const std::vector<std::pair<std::string, int32_t>>& values) {
     int status = inChild([&] {
