@@ -158,8 +158,8 @@ void Engine::frame(double dt) {
     if (presenter_) presenter_->beforeFrame(*this);
     input_.poll();  // 1
     pollRemoteSettings();
-    advanceLoads();                                            // 2
-    startPending();                                            // 3
+    advanceLoads();  // 2
+    startPending();  // 3
     physics_->placeSwitchedOn();
     fixedSteps();                                              // 4
     runHook(hooks_.update, "onUpdate", &Component::onUpdate);  // 5

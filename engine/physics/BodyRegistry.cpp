@@ -53,7 +53,8 @@ void keepWithinWorld(btCollisionShape& shape, const Collider& c) {
 }
 
 bool withinWorld(const Vec3& v) {
-    return std::abs(v.x) <= kMaxWorldExtent && std::abs(v.y) <= kMaxWorldExtent && std::abs(v.z) <= kMaxWorldExtent;
+    return std::abs(v.x) <= kMaxWorldExtent && std::abs(v.y) <= kMaxWorldExtent &&
+           std::abs(v.z) <= kMaxWorldExtent;
 }
 
 }  // namespace
@@ -288,9 +289,10 @@ bool PhysicsWorld::Impl::usable(ColliderSlot& s, const Pose& world) {
         return true;
     }
     if (!s.warnedBad)
-        log::warning(c.className() + " on '" + c.object().path() +
-                     "': its size or position is not a number, or is past the world's bound; left out until it "
-                     "is not");
+        log::warning(
+            c.className() + " on '" + c.object().path() +
+            "': its size or position is not a number, or is past the world's bound; left out until it "
+            "is not");
     s.warnedBad = true;
     return false;
 }

@@ -86,8 +86,8 @@ class ProgressStore {
     // Writes `values` as a complete new store beside the file, makes it durable, then moves
     // the file aside and puts the new one in its place. False (the file untouched, `why`
     // saying which step failed) when any step fails before the swap.
-    bool replaceStore(const std::map<std::string, int32_t, std::less<>>& values,
-                      std::filesystem::path& aside, std::string& why);
+    bool replaceStore(const std::map<std::string, int32_t, std::less<>>& values, std::filesystem::path& aside,
+                      std::string& why);
     // Puts the finished new copy in place of the file, moving the file aside.
     bool swapIn(std::filesystem::path& aside, std::string& why);
     // Leftovers of a repair that was killed: finished (the new copy is complete) or undone.

@@ -133,7 +133,8 @@ bool writeStoreFile(const fs::path& path, const Values& values, std::string& why
         Statement insert(db, "INSERT INTO progress(key, value) VALUES(?1, ?2)");
         if (rc == SQLITE_OK) rc = insert.prepared();
         for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
-            sqlite3_bind_text(insert.get(), 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert.get(), 1, it->first.data(), static_cast<int>(it->first.size()),
+                              SQLITE_STATIC);
             sqlite3_bind_int(insert.get(), 2, it->second);
             rc = sqlite3_step(insert.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
             sqlite3_reset(insert.get());
@@ -198,8 +199,8 @@ fs::path asideHolding(const fs::path& file) {
     for (auto it = fs::directory_iterator(file.parent_path(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         struct stat st {};
-        if (isAsideOf(it->path(), file) && ::stat(it->path().c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-            st.st_ino == target.st_ino)
+        if (isAsideOf(it->path(), file) && ::stat(it->path().c_str(), &st) == 0 &&
+            st.st_dev == target.st_dev && st.st_ino == target.st_ino)
             return it->path();
     }
     return {};
@@ -234,7 +235,8 @@ fs::path unfinishedAside(const fs::path& file) {
             newestTime = st.st_ctim;
         }
     }
-    if (newest.empty() || newestTime.tv_sec + 60 < store.st_mtim.tv_sec || newestTime.tv_sec > store.st_mtim.tv_sec + 1)
+    if (newest.empty() || newestTime.tv_sec + 60 < store.st_mtim.tv_sec ||
+        newestTime.tv_sec > store.st_mtim.tv_sec + 1)
         return {};
     return rowsIn(file) == 0 ? newest : fs::path();
 }
@@ -396,8 +398,8 @@ void ProgressStore::leaveOutForeignLog() {
     fs::rename(logFile, kept, ec);
     if (ec) {
         // Replaying it would mix another store into this one; the open check then judges it.
-        log::error("progress store: " + logFile.string() + " belongs to another store and cannot be moved aside (" +
-                   ec.message() + ")");
+        log::error("progress store: " + logFile.string() +
+                   " belongs to another store and cannot be moved aside (" + ec.message() + ")");
         return;
     }
     fs::remove(withSuffix(file_, "-shm"), ec);  // its index, built for the other log
@@ -443,8 +445,8 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why, bool damaged)
     if (fromCopy > 0)
         keptText += "; " + std::to_string(fromCopy) + " more (as they were at the last clean exit) from " +
                     lastGoodName(file_).string();
-    log::error("progress store: " + problem + "; moved it to " + aside.string() + " and started a fresh store" +
-               keptText + note);
+    log::error("progress store: " + problem + "; moved it to " + aside.string() +
+               " and started a fresh store" + keptText + note);
 }
 
 void ProgressStore::replaceFromMemory(const std::string& problem) {
@@ -454,7 +456,8 @@ void ProgressStore::replaceFromMemory(const std::string& problem) {
     fs::path aside;
     std::string why;
     if (!replaceStore(values_, aside, why)) {
-        log::error("progress store: " + problem + " and " + why + "; progress is kept in memory only for this run");
+        log::error("progress store: " + problem + " and " + why +
+                   "; progress is kept in memory only for this run");
         return;
     }
     std::string freshWhy;
@@ -465,7 +468,8 @@ void ProgressStore::replaceFromMemory(const std::string& problem) {
         unsaved_.clear();
         erasePending_ = false;
         log::error("progress store: " + problem + "; moved it to " + aside.string() +
-                   " and wrote a fresh store from the " + std::to_string(values_.size()) + " values in memory");
+                   " and wrote a fresh store from the " + std::to_string(values_.size()) +
+                   " values in memory");
         return;
     }
     closeDatabase();

@@ -286,8 +286,8 @@ void SceneBuilder::checkFieldBounds() {
             if (!f.bounded || !f.write) continue;
             const Json value = f.write(*p.component);
             if (!allWithin(value, f.lowest, f.highest))
-                issue(p.where + "." + f.name, value.dump() + " is outside " + numberText(f.lowest) + " to " +
-                                                  numberText(f.highest));
+                issue(p.where + "." + f.name,
+                      value.dump() + " is outside " + numberText(f.lowest) + " to " + numberText(f.highest));
         }
     }
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/PhysicsProbe.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "support/PhysicsProbe.h"
 
 using namespace sky;
 using skytest::BodyKind;

@@ -958,7 +958,8 @@ TEST(ProgressStoreTest, ALogIsReplayedOnlyIntoTheStoreThatWroteIt) {
         for (int n = 0; n < c.writes; ++n)
             writes.emplace_back("key_" + std::to_string(n % kManyKeys), 3000 + n % kManyKeys);
         writeAndKill(writer, writes);
-        if (c.fromOtherFolder) fs::copy_file(other.path() / "progress.db-wal", dir.path() / "progress.db-wal");
+        if (c.fromOtherFolder)
+            fs::copy_file(other.path() / "progress.db-wal", dir.path() / "progress.db-wal");
         const std::string logBytes = readFile(dir.path() / "progress.db-wal");
         {
             LogCapture log;
@@ -974,7 +975,8 @@ TEST(ProgressStoreTest, ALogIsReplayedOnlyIntoTheStoreThatWroteIt) {
                 EXPECT_NE(line.find("belongs to another store"), std::string::npos) << line;
                 fs::path kept;
                 for (const auto& entry : fs::directory_iterator(dir.path()))
-                    if (entry.path().filename().string().starts_with("progress.db-wal.foreign-")) kept = entry.path();
+                    if (entry.path().filename().string().starts_with("progress.db-wal.foreign-"))
+                        kept = entry.path();
                 EXPECT_EQ(readFile(kept), logBytes) << "left out unread";
             } else {
                 EXPECT_EQ(log.size(), 0u);
@@ -1077,7 +1079,8 @@ TEST(ProgressStoreTest, RepairKilledAtAnyStepLosesNothingAnUninterruptedOneKeeps
             EXPECT_TRUE(store.write("Tutorial", 1));
             for (const auto& entry : fs::directory_iterator(dir.path())) {
                 const std::string name = entry.path().filename().string();
-                EXPECT_FALSE(name.ends_with(".salvage") || name.ends_with(".repairing") || name.ends_with(".repaired"))
+                EXPECT_FALSE(name.ends_with(".salvage") || name.ends_with(".repairing") ||
+                             name.ends_with(".repaired"))
                     << name << " left behind";
             }
             if (!killed) {
