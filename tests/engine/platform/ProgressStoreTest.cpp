@@ -924,6 +924,55 @@ TEST(ProgressStoreTest, RepairAnOlderBuildLeftUnfinishedIsCarriedOver) {
     EXPECT_EQ(log.size(), 0u) << "settled once";
 }
 
+// Damage made to the file while the game runs hides behind SQLite's page cache, and saves
+// go on "succeeding": the check at a pause and at close looks at the disk and rewrites the
+// store from memory.
+TEST(ProgressStoreTest, DamageMadeWhileRunningIsFoundAtAPauseAndAtClose) {
+    struct Case {
+        const char* name;
+        bool atPause;  // else at close
+        std::function<void(const fs::path& file)> damage;
+    };
+    const Case cases[] = {
+        {"leaves overwritten, found at a pause", true, damageEveryLeaf},
+        {"leaves overwritten, found at close", false, damageEveryLeaf},
+        {"file cut short, found by then", false,
+         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        fillStore(dir.path(), 1000);
+        fs::remove(dir.path() / "progress.db.last-good");  // memory alone must be enough
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            c.damage(file);
+            EXPECT_TRUE(store.write("key_5", 1005));
+            EXPECT_TRUE(store.write("Tutorial", 1));
+            if (c.atPause) {
+                EXPECT_EQ(log.size(), 0u) << "the damage is out of sight so far";
+                store.checkOnDisk();
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_NE(log.at(log::Level::Error).at(0).find("found it damaged"), std::string::npos);
+                EXPECT_TRUE(store.persistent());
+                EXPECT_TRUE(store.write("Sound", 1));
+            }
+        }
+        EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(log.size(), 0u);
+        int wrong = 0;
+        EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(store.read("TotalEarning"), 1000);
+        EXPECT_EQ(store.read("Tutorial"), 1);
+        EXPECT_EQ(store.read("Sound"), c.atPause ? 1 : 0);
+    }
+}
+
 // Writes `values` from a child that is then killed, so they are left in its -wal only.
 void writeAndKill(const fs::path& dir, const std::vector<std::pair<std::string, int32_t>>& values) {
     int status = inChild([&] {
