@@ -66,8 +66,8 @@ std::string escapeForLine(std::string_view text) {
             // Unicode: escaped like the ASCII controls.
             const auto next = static_cast<unsigned char>(text[i + 1]);
             const bool c1 = c == 0xC2 && next < 0xA0;
-            const bool separator = c == 0xE2 && next == 0x80 &&
-                                   (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8;
+            const bool separator =
+                c == 0xE2 && next == 0x80 && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8;
             if (c1 || separator) {
                 for (size_t k = 0; k < n; ++k) appendHex(out, static_cast<unsigned char>(text[i + k]));
             } else {

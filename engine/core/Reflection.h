@@ -49,6 +49,10 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
     // A reference the component reads at start: the scene checker reports it left null.
     bool required = false;
+    // Numbers the component can work with (each number of a vector): the scene checker
+    // reports a value outside them.
+    bool bounded = false;
+    double lowest = 0, highest = 0;
 };
 
 struct OpInfo {
@@ -389,6 +393,17 @@ class ClassBuilder {
     // Marks the field described last as a reference the component cannot start without.
     ClassBuilder& required() {
         if (!info_.fields.empty()) info_.fields.back().required = true;
+        return *this;
+    }
+
+    // Marks the number (or each number of the vector) described last as usable only from
+    // lowest to highest.
+    ClassBuilder& within(double lowest, double highest) {
+        if (!info_.fields.empty()) {
+            info_.fields.back().bounded = true;
+            info_.fields.back().lowest = lowest;
+            info_.fields.back().highest = highest;
+        }
         return *this;
     }
 

@@ -19,8 +19,11 @@ ProgressStore::ProgressStore(fs::path dataDir)
     settleInterruptedRepair();
     std::string why;
     switch (open(why)) {
-        case OpenResult::Ok:
+        case OpenResult::Ok: {
+            std::error_code ec;
+            if (!fs::exists(withSuffix(file_, ".last-good"), ec)) keepLastGoodCopy();
             break;
+        }
         case OpenResult::Unreadable:
             moveAsideAndStartFresh(why, false);
             break;
@@ -50,6 +53,7 @@ ProgressStore::~ProgressStore() {
                    (erasePending_ ? " values and an erase" : " values") + " not saved to " + file_.string() +
                    "; they are lost");
     }
+    if (persistent()) keepLastGoodCopy();
     closeDatabase();
 }
 
@@ -77,6 +81,8 @@ bool ProgressStore::write(std::string_view key, int32_t value) {
 }
 
 void ProgressStore::eraseAll() {
+    std::error_code ec;
+    std::filesystem::remove(withSuffix(file_, ".last-good"), ec);  // nothing of before may come back
     values_.clear();
     unsaved_.clear();
     if (!db_ && !retryOpen_) return;

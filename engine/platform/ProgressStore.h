@@ -86,13 +86,17 @@ class ProgressStore {
     // Writes `values` as a complete new store beside the file, makes it durable, then moves
     // the file aside and puts the new one in its place. False (the file untouched, `why`
     // saying which step failed) when any step fails before the swap.
-    bool replaceStore(const std::map<std::string, int32_t, std::less<>>& values,
-                      std::filesystem::path& aside, std::string& why);
+    bool replaceStore(const std::map<std::string, int32_t, std::less<>>& values, std::filesystem::path& aside,
+                      std::string& why);
     // Puts the finished new copy in place of the file, moving the file aside.
     bool swapIn(std::filesystem::path& aside, std::string& why);
     // Leftovers of a repair that was killed: finished (the new copy is complete) or undone.
     void settleInterruptedRepair();
     void leaveOutForeignLog();
+    // A whole copy of the values as they were at the last clean close (or the first open),
+    // beside the store: what a repair falls back on for rows the damage took, so a kill
+    // between damage and its repair cannot lose everything.
+    void keepLastGoodCopy();
     bool ensureIdentity(std::string& why);
     void runFromMemory(const std::string& why);
     void waitForLock(const std::string& why);

@@ -133,7 +133,8 @@ bool writeStoreFile(const fs::path& path, const Values& values, std::string& why
         Statement insert(db, "INSERT INTO progress(key, value) VALUES(?1, ?2)");
         if (rc == SQLITE_OK) rc = insert.prepared();
         for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
-            sqlite3_bind_text(insert.get(), 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert.get(), 1, it->first.data(), static_cast<int>(it->first.size()),
+                              SQLITE_STATIC);
             sqlite3_bind_int(insert.get(), 2, it->second);
             rc = sqlite3_step(insert.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
             sqlite3_reset(insert.get());
@@ -158,6 +159,24 @@ bool writeStoreFile(const fs::path& path, const Values& values, std::string& why
     return rc == SQLITE_OK;
 }
 
+fs::path lastGoodName(const fs::path& file) {
+    return withSuffix(file, ".last-good");
+}
+
+// The values of the last good copy; empty when there is none or it cannot be read.
+Values readLastGood(const fs::path& file) {
+    const fs::path copy = lastGoodName(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(copy, ec)) return {};
+    sqlite3* db = nullptr;
+    Values out;
+    if (sqlite3_open_v2(immutableUri(copy).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK)
+        out = salvageRows(db).values;
+    sqlite3_close_v2(db);
+    return out;
+}
+
 fs::path draftName(const fs::path& file) {
     return withSuffix(file, ".repairing");
 }
@@ -169,7 +188,7 @@ fs::path finishedName(const fs::path& file) {
 bool isAsideOf(const fs::path& candidate, const fs::path& file) {
     const std::string name = candidate.filename().string();
     return name.starts_with(file.filename().string() + ".corrupt-") && !name.ends_with("-wal") &&
-           !name.ends_with("-shm");
+           !name.ends_with("-shm") && !name.ends_with(".salvage");
 }
 
 // A moved-aside name that already holds the file itself (a repair killed after linking it).
@@ -180,11 +199,46 @@ fs::path asideHolding(const fs::path& file) {
     for (auto it = fs::directory_iterator(file.parent_path(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         struct stat st {};
-        if (isAsideOf(it->path(), file) && ::stat(it->path().c_str(), &st) == 0 && st.st_dev == target.st_dev &&
-            st.st_ino == target.st_ino)
+        if (isAsideOf(it->path(), file) && ::stat(it->path().c_str(), &st) == 0 &&
+            st.st_dev == target.st_dev && st.st_ino == target.st_ino)
             return it->path();
     }
     return {};
+}
+
+// Rows in the store as it stands (its -wal included); -1 when it cannot be read.
+int64_t rowsIn(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        queryInt(db, "SELECT count(*) FROM progress", rows) != SQLITE_OK)
+        rows = -1;
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+// The moved-aside file an older build's repair left when it was killed before its fresh
+// store held anything: the newest one, moved aside at most a minute before the store was
+// made, beside a store without rows.
+fs::path unfinishedAside(const fs::path& file) {
+    struct stat store {};
+    if (::stat(file.c_str(), &store) != 0) return {};
+    fs::path newest;
+    struct timespec newestTime {};
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(file.parent_path(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        struct stat st {};
+        if (!isAsideOf(it->path(), file) || ::stat(it->path().c_str(), &st) != 0) continue;
+        if (newest.empty() || st.st_ctim.tv_sec > newestTime.tv_sec) {
+            newest = it->path();
+            newestTime = st.st_ctim;
+        }
+    }
+    if (newest.empty() || newestTime.tv_sec + 60 < store.st_mtim.tv_sec ||
+        newestTime.tv_sec > store.st_mtim.tv_sec + 1)
+        return {};
+    return rowsIn(file) == 0 ? newest : fs::path();
 }
 
 }  // namespace
@@ -274,8 +328,20 @@ bool ProgressStore::replaceStore(const Values& values, fs::path& aside, std::str
     return false;
 }
 
+void ProgressStore::keepLastGoodCopy() {
+    const fs::path draft = withSuffix(lastGoodName(file_), ".draft");
+    std::string why;
+    std::error_code ec;
+    if (writeStoreFile(draft, values_, why)) {
+        fs::rename(draft, lastGoodName(file_), ec);
+        if (!ec) syncToDisk(dataDir_);
+    }
+    removeWithCompanions(draft);
+}
+
 void ProgressStore::settleInterruptedRepair() {
     std::error_code ec;
+    removeWithCompanions(withSuffix(lastGoodName(file_), ".draft"));  // a copy cut short: the old one stands
     std::string dropped;
     for (const fs::path& scratch : {withSuffix(file_, ".salvage"), draftName(file_)}) {
         bool any = false;
@@ -301,10 +367,27 @@ void ProgressStore::settleInterruptedRepair() {
         }
         return;
     }
-    if (!dropped.empty())
+    if (!dropped.empty()) {
         log::warning("progress store: a repair of " + file_.string() +
                      " was interrupted before its copy was complete; removed " + dropped +
                      ", the store is checked again as it stands");
+        return;
+    }
+    const fs::path aside = unfinishedAside(file_);
+    if (aside.empty()) return;
+    std::string note;
+    Values carried = salvageFrom(aside, note);
+    if (carried.empty()) return;
+    fs::path emptyAside;
+    std::string why;
+    if (replaceStore(carried, emptyAside, why)) {
+        log::error("progress store: a repair was interrupted after " + aside.string() +
+                   " was moved aside and before the fresh store held its values; carried " +
+                   std::to_string(carried.size()) + " values from it into " + file_.string() + note);
+    } else {
+        log::error("progress store: a repair was interrupted after " + aside.string() +
+                   " was moved aside, and its values cannot be carried over (" + why + ")");
+    }
 }
 
 void ProgressStore::leaveOutForeignLog() {
@@ -315,8 +398,8 @@ void ProgressStore::leaveOutForeignLog() {
     fs::rename(logFile, kept, ec);
     if (ec) {
         // Replaying it would mix another store into this one; the open check then judges it.
-        log::error("progress store: " + logFile.string() + " belongs to another store and cannot be moved aside (" +
-                   ec.message() + ")");
+        log::error("progress store: " + logFile.string() +
+                   " belongs to another store and cannot be moved aside (" + ec.message() + ")");
         return;
     }
     fs::remove(withSuffix(file_, "-shm"), ec);  // its index, built for the other log
@@ -328,10 +411,13 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why, bool damaged)
     closeDatabase();
     const std::string problem = file_.string() + " cannot be read as a progress store (" + why + ")";
     // Rows read before the damage showed up, and whatever else of the file can be read.
+    // Under them, the copy kept at the last clean close, for what the damage took.
     Values kept = std::move(values_);
     std::string note;
     if (damaged)
         for (auto& [key, value] : salvageFrom(file_, note)) kept.insert_or_assign(key, value);
+    size_t fromCopy = 0;
+    for (auto& [key, value] : readLastGood(file_)) fromCopy += kept.emplace(key, value).second;
     values_.clear();
     unsaved_.clear();
     fs::path aside;
@@ -352,12 +438,15 @@ void ProgressStore::moveAsideAndStartFresh(const std::string& why, bool damaged)
         return;
     }
     std::string keptText;
-    if (!kept.empty())
-        keptText = "; kept " + std::to_string(kept.size()) + " values that could still be read";
+    if (kept.size() > fromCopy)
+        keptText = "; kept " + std::to_string(kept.size() - fromCopy) + " values that could still be read";
     else if (damaged && note.empty())
         keptText = "; none of its values could be read";
-    log::error("progress store: " + problem + "; moved it to " + aside.string() + " and started a fresh store" +
-               keptText + note);
+    if (fromCopy > 0)
+        keptText += "; " + std::to_string(fromCopy) + " more (as they were at the last clean exit) from " +
+                    lastGoodName(file_).string();
+    log::error("progress store: " + problem + "; moved it to " + aside.string() +
+               " and started a fresh store" + keptText + note);
 }
 
 void ProgressStore::replaceFromMemory(const std::string& problem) {
@@ -367,7 +456,8 @@ void ProgressStore::replaceFromMemory(const std::string& problem) {
     fs::path aside;
     std::string why;
     if (!replaceStore(values_, aside, why)) {
-        log::error("progress store: " + problem + " and " + why + "; progress is kept in memory only for this run");
+        log::error("progress store: " + problem + " and " + why +
+                   "; progress is kept in memory only for this run");
         return;
     }
     std::string freshWhy;
@@ -378,7 +468,8 @@ void ProgressStore::replaceFromMemory(const std::string& problem) {
         unsaved_.clear();
         erasePending_ = false;
         log::error("progress store: " + problem + "; moved it to " + aside.string() +
-                   " and wrote a fresh store from the " + std::to_string(values_.size()) + " values in memory");
+                   " and wrote a fresh store from the " + std::to_string(values_.size()) +
+                   " values in memory");
         return;
     }
     closeDatabase();

@@ -116,11 +116,13 @@ LogFit judgeLog(const fs::path& file) {
         if (!read || metaPage < 2) return LogFit::Unknown;
     }
     const uint32_t magic = bigEndian(header.data());
-    if ((magic & ~1u) != 0x377f0682u || bigEndian(header.data() + 8) != uint32_t(pageSize)) return LogFit::Unknown;
+    if ((magic & ~1u) != 0x377f0682u || bigEndian(header.data() + 8) != uint32_t(pageSize))
+        return LogFit::Unknown;
     const bool big = magic & 1;
     uint32_t sum[2] = {0, 0};
     logChecksum(big, header.data(), 24, sum);
-    if (sum[0] != bigEndian(header.data() + 24) || sum[1] != bigEndian(header.data() + 28)) return LogFit::Unknown;
+    if (sum[0] != bigEndian(header.data() + 24) || sum[1] != bigEndian(header.data() + 28))
+        return LogFit::Unknown;
 
     // Frames count once their transaction's commit frame is valid; SQLite stops at the
     // first frame that is not.
@@ -134,7 +136,8 @@ LogFit judgeLog(const fs::path& file) {
         if (sum[0] != bigEndian(h + 16) || sum[1] != bigEndian(h + 20)) break;
         if (bigEndian(h) == uint32_t(metaPage)) {
             const auto* page = reinterpret_cast<const char*>(h + 24);
-            const bool names = std::string_view(page, size_t(pageSize)).find(identity + ":") != std::string_view::npos;
+            const bool names =
+                std::string_view(page, size_t(pageSize)).find(identity + ":") != std::string_view::npos;
             (names ? pendingOurs : pendingForeign) = true;
         }
         if (bigEndian(h + 4) != 0) {  // commit frame

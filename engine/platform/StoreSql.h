@@ -47,7 +47,8 @@ std::string stampFor(const std::string& identity);
 // The identity from the meta row, or empty when there is none (a store of an older build).
 int readIdentity(sqlite3* db, std::string& identity);
 constexpr const char* kStampSql =
-    "INSERT INTO meta(name, value) VALUES('store', ?1) ON CONFLICT(name) DO UPDATE SET value = excluded.value";
+    "INSERT INTO meta(name, value) VALUES('store', ?1) ON CONFLICT(name) DO UPDATE SET value = "
+    "excluded.value";
 
 enum class LogFit { Fits, Foreign, Unknown };
 // Whether file's -wal belongs to it, judged before SQLite replays it: the main file is read

@@ -29,6 +29,8 @@ class SceneBuilder : public ReadContext {
     // Adds an issue for each reference marked required (ClassBuilder::required) that the
     // file left unset. The checker's job: a running game finds out when it reads one.
     void checkRequiredReferences();
+    // Adds an issue for each number outside the bounds its field table gives (within()).
+    void checkFieldBounds();
     void logIssues() const;
 
     Object* resolve(const std::string& path) override;

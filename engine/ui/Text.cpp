@@ -5,7 +5,10 @@
 namespace sky {
 
 SKY_DESCRIBE(Text) {
-    c.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+    c.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .within(0, 10000);
 }
 
 }  // namespace sky

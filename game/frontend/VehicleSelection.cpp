@@ -17,7 +17,9 @@ using namespace sky;
 
 SKY_DESCRIBE(VehicleSelection) {
     c.field("soundAudioSource", &VehicleSelection::soundAudioSource)
+        .required()
         .field("musicAudioSource", &VehicleSelection::musicAudioSource)
+        .required()
         .field("playButton", &VehicleSelection::playButton)
         .field("loadingPanel", &VehicleSelection::loadingPanel)
         .field("watchVideoPanel", &VehicleSelection::watchVideoPanel)

@@ -19,7 +19,9 @@ int32_t CareerMode::totalCheckPointsCollected = 0;
 SKY_DESCRIBE(CareerMode) {
     c.field("levelCompleteEarningTxt", &CareerMode::levelCompleteEarningTxt)
         .field("AllGroundStunts", &CareerMode::AllGroundStunts)
+        .required()
         .field("earning", &CareerMode::earning)
+        .required()
         .field("destination", &CareerMode::destination)
         .field("controlButtonsDrive", &CareerMode::controlButtonsDrive)
         .field("instructionPanel", &CareerMode::instructionPanel)
@@ -35,6 +37,7 @@ SKY_DESCRIBE(CareerMode) {
         .readOnly("totalCheckPointsCollected",
                   [](const CareerMode&) { return Json(CareerMode::totalCheckPointsCollected); })
         .field("missionDescription", &CareerMode::missionDescription)
+        .required()
         .field("instructions", &CareerMode::instructions)
         .field("ran", &CareerMode::ran)
         .field("message", &CareerMode::message)

@@ -14,12 +14,16 @@ using namespace sky;
 
 SKY_DESCRIBE(FreeMode) {
     c.field("earning", &FreeMode::earning)
+        .required()
         .field("jetAndAircraftTakeOff", &FreeMode::jetAndAircraftTakeOff)
+        .required()
         .field("helicopterTakeOff", &FreeMode::helicopterTakeOff)
         .field("controls", &FreeMode::controls)
+        .required()
         .field("vehicles", &FreeMode::vehicles)
         .field("randomPlayerSpawnPositions", &FreeMode::randomPlayerSpawnPositions)
         .field("bikeChaseCam", &FreeMode::bikeChaseCam)
+        .required()
         .field("index", &FreeMode::index)
         .field("TutorialCheckpointsCount", &FreeMode::TutorialCheckpointsCount)
         .field("tutorialAirCheckpoints", &FreeMode::tutorialAirCheckpoints)

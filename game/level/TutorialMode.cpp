@@ -17,8 +17,10 @@ using namespace sky;
 SKY_DESCRIBE(TutorialMode) {
     c.field("alertMessage", &TutorialMode::alertMessage)
         .field("totalEarningUi", &TutorialMode::totalEarningUi)
+        .required()
         .field("jetAndAircraftTakeOff", &TutorialMode::jetAndAircraftTakeOff)
         .field("extraStunts", &TutorialMode::extraStunts)
+        .required()
         .field("veloBike", &TutorialMode::veloBike)
         .field("tutorialAirCheckpoints", &TutorialMode::tutorialAirCheckpoints)
         .field("tutorialCompletePanel", &TutorialMode::tutorialCompletePanel)

@@ -113,14 +113,17 @@ PlayResult runCommand(const std::string& cmd) {
 TEST(DriverRun, ScriptThatCannotBeReadIsAnErrorSayingWhy) {
     skytest::TempDir dir;
     std::filesystem::create_directories(dir.path() / "folder");
-    std::ofstream(dir.path() / "long.txt") << "frames 1\n" << std::string(sky::app::Driver::kMaxLineBytes + 1, 'a');
-    const std::string game = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string();
+    std::ofstream(dir.path() / "long.txt") << "frames 1\n"
+                                           << std::string(sky::app::Driver::kMaxLineBytes + 1, 'a');
+    const std::string game =
+        std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string();
     struct Case {
         const char* name;
         std::string cmd;
         const char* line;
     } cases[] = {
-        {"a folder", game + " --script " + (dir.path() / "folder").string(), "error: the script cannot be read"},
+        {"a folder", game + " --script " + (dir.path() / "folder").string(),
+         "error: the script cannot be read"},
         {"standard input that fails", game + " --script - < " + (dir.path() / "folder").string(),
          "error: the script cannot be read"},
         {"a line past the limit", game + " --script " + (dir.path() / "long.txt").string(),

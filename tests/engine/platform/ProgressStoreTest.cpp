@@ -783,6 +783,7 @@ class ProgressStoreDamageTest : public testing::TestWithParam<DamageCase> {};
 TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
     TempDir dir;
     fillStore(dir.path(), 1000);
+    fs::remove(dir.path() / "progress.db.last-good");  // what the file itself still gives
     GetParam().damage(dir.path());
     {
         LogCapture log;
@@ -842,6 +843,136 @@ const DamageCase kDamageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Stores, ProgressStoreDamageTest, testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Overwrites every leaf of the progress table, as a run of bad sectors would.
+void damageEveryLeaf(const fs::path& file) {
+    std::vector<int64_t> leaves;
+    {
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + file.string() + "?immutable=1";
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'progress' AND pagetype = 'leaf'", -1,
+                           &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) leaves.push_back(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(leaves.empty());
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (int64_t page : leaves) {
+        f.seekp((page - 1) * 4096);
+        f << std::string(4096, '\xAA');
+    }
+}
+
+// Damage can take every row: the copy kept at the last clean exit brings them back, under
+// whatever the file still gives, and the log says how many came from it.
+TEST(ProgressStoreTest, RowsTheDamageTookComeBackFromTheLastCleanExit) {
+    TempDir dir;
+    fillStore(dir.path(), 1000);
+    ASSERT_TRUE(fs::exists(dir.path() / "progress.db.last-good"));
+    damageEveryLeaf(dir.path() / "progress.db");
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.size(), 1u);
+        const std::string line = log.at(log::Level::Error).at(0);
+        EXPECT_NE(line.find(std::to_string(kManyKeys + 1) + " more (as they were at the last clean exit)"),
+                  std::string::npos)
+            << line;
+        int wrong = 0;
+        EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+        EXPECT_EQ(wrong, 0);
+        store.eraseAll();
+        store.write("Tutorial", 1);
+    }
+    // After an erase nothing of before comes back, whatever happens to the file.
+    damageEveryLeaf(dir.path() / "progress.db");
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_FALSE(store.has("TotalEarning"));
+}
+
+// An older build moved a damaged store aside before its fresh one held the values; killed
+// then, it left an empty store beside the moved file. The next start carries them over.
+TEST(ProgressStoreTest, RepairAnOlderBuildLeftUnfinishedIsCarriedOver) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    fillStore(dir.path(), 1000);
+    fs::remove(dir.path() / "progress.db.last-good");
+    fs::resize_file(file, fs::file_size(file) - 5096);
+    const fs::path aside = dir.path() / "progress.db.corrupt-20260101-000000";
+    fs::rename(file, aside);
+    runSql(file,
+           "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+           "PRAGMA application_id = 1399552339; PRAGMA user_version = 1;");
+    const size_t readable = readableOneByOne(aside).size();
+    ASSERT_GT(readable, size_t(kManyKeys / 2));
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log.at(log::Level::Error).at(0).find("carried " + std::to_string(readable) + " values"),
+                  std::string::npos)
+            << log.at(log::Level::Error).at(0);
+        int wrong = 0;
+        EXPECT_EQ(size_t(keysKept(store, 1000, wrong) + store.has("TotalEarning")), readable);
+        EXPECT_EQ(wrong, 0);
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(log.size(), 0u) << "settled once";
+}
+
+// Damage made to the file while the game runs hides behind SQLite's page cache, and saves
+// go on "succeeding": the check at a pause and at close looks at the disk and rewrites the
+// store from memory.
+TEST(ProgressStoreTest, DamageMadeWhileRunningIsFoundAtAPauseAndAtClose) {
+    struct Case {
+        const char* name;
+        bool atPause;  // else at close
+        std::function<void(const fs::path& file)> damage;
+    };
+    const Case cases[] = {
+        {"leaves overwritten, found at a pause", true, damageEveryLeaf},
+        {"leaves overwritten, found at close", false, damageEveryLeaf},
+        {"file cut short, found by then", false,
+         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        fillStore(dir.path(), 1000);
+        fs::remove(dir.path() / "progress.db.last-good");  // memory alone must be enough
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            c.damage(file);
+            EXPECT_TRUE(store.write("key_5", 1005));
+            EXPECT_TRUE(store.write("Tutorial", 1));
+            if (c.atPause) {
+                EXPECT_EQ(log.size(), 0u) << "the damage is out of sight so far";
+                store.checkOnDisk();
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_NE(log.at(log::Level::Error).at(0).find("found it damaged"), std::string::npos);
+                EXPECT_TRUE(store.persistent());
+                EXPECT_TRUE(store.write("Sound", 1));
+            }
+        }
+        EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(log.size(), 0u);
+        int wrong = 0;
+        EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(store.read("TotalEarning"), 1000);
+        EXPECT_EQ(store.read("Tutorial"), 1);
+        EXPECT_EQ(store.read("Sound"), c.atPause ? 1 : 0);
+    }
+}
+
 // Writes `values` from a child that is then killed, so they are left in its -wal only.
 void writeAndKill(const fs::path& dir, const std::vector<std::pair<std::string, int32_t>>& values) {
     int status = inChild([&] {
@@ -876,7 +1007,8 @@ TEST(ProgressStoreTest, ALogIsReplayedOnlyIntoTheStoreThatWroteIt) {
         for (int n = 0; n < c.writes; ++n)
             writes.emplace_back("key_" + std::to_string(n % kManyKeys), 3000 + n % kManyKeys);
         writeAndKill(writer, writes);
-        if (c.fromOtherFolder) fs::copy_file(other.path() / "progress.db-wal", dir.path() / "progress.db-wal");
+        if (c.fromOtherFolder)
+            fs::copy_file(other.path() / "progress.db-wal", dir.path() / "progress.db-wal");
         const std::string logBytes = readFile(dir.path() / "progress.db-wal");
         {
             LogCapture log;
@@ -892,7 +1024,8 @@ TEST(ProgressStoreTest, ALogIsReplayedOnlyIntoTheStoreThatWroteIt) {
                 EXPECT_NE(line.find("belongs to another store"), std::string::npos) << line;
                 fs::path kept;
                 for (const auto& entry : fs::directory_iterator(dir.path()))
-                    if (entry.path().filename().string().starts_with("progress.db-wal.foreign-")) kept = entry.path();
+                    if (entry.path().filename().string().starts_with("progress.db-wal.foreign-"))
+                        kept = entry.path();
                 EXPECT_EQ(readFile(kept), logBytes) << "left out unread";
             } else {
                 EXPECT_EQ(log.size(), 0u);
@@ -923,12 +1056,25 @@ TEST(ProgressStoreTest, RepairKilledAtAnyStepLosesNothingAnUninterruptedOneKeeps
         bool duringRun;  // a save meets the damage, else the open does
         std::function<void(const fs::path& file)> damage;
     };
+    // Without the copy of the last clean exit, so that the kills meet the salvage itself.
+    auto alone = [](const fs::path& file) { fs::remove(file.string() + ".last-good"); };
     const Case cases[] = {
         {"at start, truncated file", false,
-         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 5096); }},
+         [&](const fs::path& file) {
+             alone(file);
+             fs::resize_file(file, fs::file_size(file) - 5096);
+         }},
         {"at start, version mark cleared", false,
-         [](const fs::path& file) { runSql(file, "PRAGMA user_version = 0;"); }},
-        {"save after the key index was damaged", true, [](const fs::path& file) { damageKeyIndex(file); }},
+         [&](const fs::path& file) {
+             alone(file);
+             runSql(file, "PRAGMA user_version = 0;");
+         }},
+        {"save after the key index was damaged", true,
+         [&](const fs::path& file) {
+             alone(file);
+             damageKeyIndex(file);
+         }},
+        {"save after every leaf was overwritten", true, [](const fs::path& file) { damageEveryLeaf(file); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -982,7 +1128,8 @@ TEST(ProgressStoreTest, RepairKilledAtAnyStepLosesNothingAnUninterruptedOneKeeps
             EXPECT_TRUE(store.write("Tutorial", 1));
             for (const auto& entry : fs::directory_iterator(dir.path())) {
                 const std::string name = entry.path().filename().string();
-                EXPECT_FALSE(name.ends_with(".salvage") || name.ends_with(".repairing") || name.ends_with(".repaired"))
+                EXPECT_FALSE(name.ends_with(".salvage") || name.ends_with(".repairing") ||
+                             name.ends_with(".repaired"))
                     << name << " left behind";
             }
             if (!killed) {
