@@ -15,9 +15,29 @@ std::string usage() {
            "                [--screenshot-dir DIR] [--window-size WxH] [--fullscreen]\n";
 }
 
+std::vector<std::filesystem::path> assetDirCandidates(const std::filesystem::path& binary) {
+    auto dir = binary.parent_path();
+    // Installed: the game's data folder beside bin/. In the build folder: the link CMake
+    // leaves next to the binary (or a folder copied there).
+    return {(dir / SKY_DATA_FROM_BIN / "assets").lexically_normal(), dir / "assets"};
+}
+
+std::filesystem::path findAssetDir(const std::filesystem::path& binary) {
+    auto candidates = assetDirCandidates(binary);
+    std::error_code ec;
+    for (auto& c : candidates)
+        if (std::filesystem::is_directory(c / "scenes", ec)) return c;
+    return candidates.front();
+}
+
 std::filesystem::path defaultAssetDir() {
     if (const char* env = std::getenv("SKYSHIFT_ASSETS"); env && *env) return env;
-    return SKY_ASSET_DIR;
+    std::error_code ec;
+    auto binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto dir = findAssetDir(binary);
+    if (!std::filesystem::is_directory(dir / "scenes", ec))
+        std::fprintf(stderr, "skyshift: no game assets in %s (give --assets DIR)\n", dir.c_str());
+    return dir;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -31,6 +31,10 @@ struct Options {
 // Parses the command line; on a bad argument returns nullopt with `error` set.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usage();
+// The assets folder when neither --assets nor SKYSHIFT_ASSETS names one: found from where
+// the running binary is, first as installed, then as built.
 std::filesystem::path defaultAssetDir();
+std::vector<std::filesystem::path> assetDirCandidates(const std::filesystem::path& binary);
+std::filesystem::path findAssetDir(const std::filesystem::path& binary);
 
 }  // namespace sky::app
