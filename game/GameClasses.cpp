@@ -51,7 +51,27 @@
 #include "game/takeoff/SequenceHost.h"
 #include "game/takeoff/TakeOff.h"
 
+namespace {
+
+// The statics the game reaches its services and shared counters through: each engine starts
+// with none set, as a fresh run of the program does.
+void resetGameStatics() {
+    AdsLoader::instance = nullptr;
+    OnRewardedComplete::instance = nullptr;
+    VideoAdsAdapter::isNative = false;
+    FadeInFadeOutScren::Instance = nullptr;
+    GameSettingsManager::instance = nullptr;
+    LoadingManager::instance = nullptr;
+    CareerMode::totalCheckPointsCollected = 0;
+    MoreAppsHandler::_updatesChecked = false;
+    NativeAdsHandler::_updatesChecked = false;
+    SelfCrossPromotionHandler::_updatesChecked = false;
+}
+
+}  // namespace
+
 void registerGameClasses(sky::ClassRegistry& r) {
+    r.addStaticReset(resetGameStatics);
     r.add<AdIds>();
     r.add<AdMobAdapter>();
     r.add<AdsLoader>();

@@ -93,8 +93,16 @@ class ClassRegistry {
     }
     std::vector<const ClassInfo*> all() const;
 
+    // A layer's class statics (the `instance` of a service and the like) name objects or
+    // facts of one running game: each engine calls these as it starts.
+    void addStaticReset(std::function<void()> reset) { statics_.push_back(std::move(reset)); }
+    void resetStatics() const {
+        for (auto& r : statics_) r();
+    }
+
   private:
     std::map<std::string, const ClassInfo*, std::less<>> classes_;
+    std::vector<std::function<void()>> statics_;
 };
 
 struct DuplicateClassError : std::runtime_error {

@@ -51,9 +51,6 @@ class PromoSlot : public sky::Component {
     sky::Routine downloadImage(int index) { return Flow::downloadImage(self(), index); }
     std::function<void()> getBtnAction(const std::string& appId) { return Flow::getBtnAction(self(), appId); }
 
-    // All tests share one process; each starts as a fresh run.
-    static void resetForTests() { _updatesChecked = false; }
-
     void onStart() override { Flow::firstActive(self()); }
 
     // The fields and operations both slots show to scenes and the driver.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/Engine.h"
 #include "kit/vehicles/VehicleMath.h"
@@ -10,20 +9,11 @@
 namespace sky::kit {
 
 namespace {
-// Left alive at exit on purpose: a destination handle must not outlive the engine's objects.
-std::map<const Engine*, Autopilot>& pilots() {
-    static auto* p = new std::map<const Engine*, Autopilot>;
-    return *p;
-}
 constexpr float kArriveRadius = 3;  // m: `drive D` is over this close to D
 }  // namespace
 
 Autopilot& autopilot(Engine& engine) {
-    return pilots()[&engine];
-}
-
-void forgetAutopilot(Engine& engine) {
-    pilots().erase(&engine);
+    return engine.slots().get<Autopilot>();
 }
 
 std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, const VehicleState& s) {
@@ -202,9 +192,8 @@ VehicleControls Autopilot::steerHelicopter(const VehicleState& s, const Autopilo
 }
 
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
-    auto it = pilots().find(&engine);
-    if (it != pilots().end() && (it->second.enabled || it->second.destination))
-        return it->second.steer(engine, state, dt);
+    if (Autopilot* pilot = engine.slots().find<Autopilot>(); pilot && (pilot->enabled || pilot->destination))
+        return pilot->steer(engine, state, dt);
     return playerControls(engine);
 }
 

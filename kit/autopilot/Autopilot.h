@@ -53,8 +53,8 @@ class Autopilot {
     static VehicleControls steerHelicopter(const VehicleState& s, const AutopilotTarget& t);
 };
 
+// This engine's autopilot (made off on first use, gone with the engine).
 Autopilot& autopilot(Engine& engine);
-void forgetAutopilot(Engine& engine);
 
 // What a player-driven vehicle reads each step: the autopilot's controls while it is on
 // (or has a destination), else the player's.

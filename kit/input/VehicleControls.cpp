@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
 #include "engine/Engine.h"
 #include "engine/core/Input.h"
@@ -21,14 +20,9 @@ struct PlayerInput {
     VehicleControls current;
 };
 
-// One entry per engine: the mode and held values belong to a running game, not a process.
-std::map<const Engine*, PlayerInput>& states() {
-    static auto* s = new std::map<const Engine*, PlayerInput>;
-    return *s;
-}
-
+// The mode and held values belong to a running game, not to the process.
 PlayerInput& state(Engine& e) {
-    return states()[&e];
+    return e.slots().get<PlayerInput>();
 }
 
 float axisKeys(const Input& in, const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
@@ -220,10 +214,6 @@ void holdControl(Engine& engine, const std::string& name, std::optional<float> v
 
 void setScreenControls(Engine& engine, ScreenSlot slot, const ScreenControls& screen) {
     state(engine).screen[size_t(slot)] = screen;
-}
-
-void forgetInput(Engine& engine) {
-    states().erase(&engine);
 }
 
 }  // namespace sky::kit

@@ -51,7 +51,5 @@ const VehicleControls& playerControls(Engine& engine);
 // The driver's held values; std::nullopt lets the devices decide again.
 void holdControl(Engine& engine, const std::string& name, std::optional<float> value);
 void setScreenControls(Engine& engine, ScreenSlot slot, const ScreenControls& screen);
-// Forgets the mode, held values and buttons of an engine (its destruction, tests).
-void forgetInput(Engine& engine);
 
 }  // namespace sky::kit
