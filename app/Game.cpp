@@ -21,6 +21,26 @@ nlohmann::json gameConfig(const std::filesystem::path& assetDir) {
 }
 }  // namespace
 
+std::vector<BuildIssue> checkGame(SceneLibrary& library) {
+    // Without a game.json the tree is checked as scenes alone.
+    std::ifstream in(library.assetDir() / "config" / "game.json");
+    if (!in) return checkAllScenes(library);
+    std::vector<BuildIssue> configIssues;
+    auto config = nlohmann::json::parse(in, nullptr, false);
+    std::string first = "Start";
+    if (!config.is_object())
+        configIssues.push_back({"config/game.json", "not a JSON object"});
+    else if (config.contains("firstScene") && !config["firstScene"].is_string())
+        configIssues.push_back({"config/game.json", "\"firstScene\" must be a scene name"});
+    else if (config.contains("firstScene"))
+        first = config["firstScene"].get<std::string>();
+    auto all = checkAllScenes(library, configIssues.empty() ? first : std::string());
+    for (auto& i : all)
+        if (i.where == "first scene") i = {"config/game.json", "firstScene '" + first + "' names no scene"};
+    all.insert(all.end(), configIssues.begin(), configIssues.end());
+    return all;
+}
+
 std::unique_ptr<Engine> startGame(const Options& options) {
     EngineConfig cfg;
     cfg.assetDir = options.assetDir;

@@ -21,7 +21,7 @@ namespace {
 int checkScenes(const app::Options& o) {
     registerGameSceneChecks();
     SceneLibrary library(o.assetDir, o.overrides);
-    auto issues = checkAllScenes(library);
+    auto issues = app::checkGame(library);
     for (auto& i : issues) std::cout << "error: " << i.where << ": " << i.message << "\n";
     std::cout << "checked " << library.sceneNames().size() << " scenes and " << library.templateNames().size()
               << " templates: "

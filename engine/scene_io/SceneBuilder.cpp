@@ -255,26 +255,6 @@ void SceneBuilder::checkRequiredReferences() {
 
 namespace {
 
-// The scene the game starts with must exist, or the first frame has nothing to load.
-void checkFirstScene(SceneLibrary& library, std::vector<BuildIssue>& all) {
-    const std::filesystem::path file = library.assetDir() / "config" / "game.json";
-    std::ifstream in(file);
-    if (!in) return;
-    Json config = Json::parse(in, nullptr, false);
-    if (config.is_discarded() || !config.is_object()) {
-        all.push_back({"config/game.json", "not a JSON object"});
-        return;
-    }
-    if (!config.contains("firstScene")) return;  // the game starts "Start"
-    if (!config["firstScene"].is_string()) {
-        all.push_back({"config/game.json", "\"firstScene\" must be a scene name"});
-        return;
-    }
-    std::string first = config["firstScene"].get<std::string>();
-    if (!library.hasScene(first))
-        all.push_back({"config/game.json", "firstScene '" + first + "' names no scene"});
-}
-
 void checkSceneName(SceneLibrary& library, const std::string& name, const Json& doc,
                     std::vector<BuildIssue>& all) {
     auto file = library.sceneFile(name);
@@ -298,7 +278,7 @@ void runAddedChecks(SceneCheckContext& context) {
 
 }  // namespace
 
-std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
+std::vector<BuildIssue> checkAllScenes(SceneLibrary& library, const std::string& firstScene) {
     std::vector<BuildIssue> all;
     for (auto& p : library.problems()) all.push_back({"assets", p});
     if (library.sceneNames().empty() && library.problems().empty())
@@ -337,7 +317,9 @@ std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
         SceneCheckContext context{name, true, scratch, *doc, library, all};
         runAddedChecks(context);
     }
-    checkFirstScene(library, all);
+    // The scene the game starts with must exist, or the first frame has nothing to load.
+    if (!firstScene.empty() && !library.hasScene(firstScene))
+        all.push_back({"first scene", "'" + firstScene + "' names no scene"});
     return all;
 }
 

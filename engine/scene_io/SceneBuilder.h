@@ -59,8 +59,8 @@ class SceneBuilder : public ReadContext {
 };
 
 // Loads every scene and template and reports every problem: the builder's, scene names,
-// required references, the first scene named in config/game.json, and every check added
-// with addSceneCheck. Returns the issues found.
-std::vector<BuildIssue> checkAllScenes(SceneLibrary& library);
+// required references, a `firstScene` (when given) that names no scene, and every check
+// added with addSceneCheck. Returns the issues found.
+std::vector<BuildIssue> checkAllScenes(SceneLibrary& library, const std::string& firstScene = {});
 
 }  // namespace sky
