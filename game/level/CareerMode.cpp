@@ -8,6 +8,8 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/cameras/BikeChaseCamera.h"
+#include "kit/vehicles/MotorbikeController.h"
 
 using namespace sky;
 
@@ -89,11 +91,9 @@ void CareerMode::spawnPlayerVehicle() {
         log::warning("SelectedVehicleIndex " + std::to_string(v) + " names no vehicle; no bike is placed");
     } else {
         Object& bike = *vehicles[size_t(v)];
-        if (Component* cam = level::foreign(*bikeChaseCam, "BikeChaseCamera")) {
-            level::setForeignRef(*cam, "target", &bike);
-            if (Component* ctl = level::foreign(bike, "MotorbikeController"))
-                level::setForeignInt(*cam, "cameraView", level::foreignInt(*ctl, "cameraView"));
-        }
+        auto& cam = bikeChaseCam->require<kit::BikeChaseCamera>();
+        cam.target = &bike;
+        cam.cameraView = bike.require<kit::MotorbikeController>().cameraView;
         if (currentLevel >= 1 && size_t(currentLevel) <= positionInEachLevel.size())
             placeAt(bike, *positionInEachLevel[size_t(currentLevel - 1)]);
         else

@@ -8,6 +8,7 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "game/takeoff/CarSizeAnimation.h"
 
 using namespace sky;
 
@@ -51,8 +52,7 @@ Routine DeductionCount::cooldown() {
 
 void DeductionCount::onTriggerEnter(const Contact& contact) {
     if (contact.other->tag() != tags::water || Isfailed) return;
-    if (Component* bikeTransform = level::foreign(object(), "CarSizeAnimation"))
-        level::setForeignRef(*bikeTransform, "bikeCam", nullptr);
+    object().require<CarSizeAnimation>().bikeCam = nullptr;
     engine().requireWithTag(tags::control).setActive(false);
     engine().requireWithTag(tags::gameManager).require<GameManager>().levelFailed();
     engine().clock().setTimeScale(0.5f);

@@ -7,6 +7,8 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/cameras/BikeChaseCamera.h"
+#include "kit/vehicles/MotorbikeController.h"
 
 using namespace sky;
 
@@ -40,11 +42,9 @@ void FreeMode::onStart() {
                      " names no vehicle; no bike is placed");
     } else {
         b->setActive(true);
-        if (Component* cam = level::foreign(*bikeChaseCam, "BikeChaseCamera")) {
-            level::setForeignRef(*cam, "target", b);
-            if (Component* ctl = level::foreign(*b, "MotorbikeController"))
-                level::setForeignInt(*cam, "cameraView", level::foreignInt(*ctl, "cameraView"));
-        }
+        auto& cam = bikeChaseCam->require<kit::BikeChaseCamera>();
+        cam.target = b;
+        cam.cameraView = b->require<kit::MotorbikeController>().cameraView;
     }
     level::firstChildLabel(*earning).text = level::cashLabel(engine().prefs().read(keys::TotalEarning));
     jetAndAircraftTakeOff->setActive(true);

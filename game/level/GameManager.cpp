@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
+#include "engine/render/PostProcess.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsLoader.h"
 #include "game/level/LevelSupport.h"
@@ -65,8 +66,8 @@ void GameManager::onStart() {
     if (engine().prefs().read(keys::Graphics) == settings::High) {
         for (auto& cam : allCameras) {
             // Both are the renderer's data components; a camera without them is a scene error.
-            for (const char* cls : {"PostProcessLayer", "PostProcessVolume"})
-                if (Component* c = level::foreign(*cam, cls)) c->setEnabled(true);
+            cam->require<PostProcessLayer>().setEnabled(true);
+            cam->require<PostProcessVolume>().setEnabled(true);
         }
     }
     selectedMode = engine().prefs().read(keys::SelectedMode);

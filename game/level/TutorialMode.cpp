@@ -9,6 +9,7 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/cameras/BikeChaseCamera.h"
 
 using namespace sky;
 
@@ -66,8 +67,7 @@ void TutorialMode::onStart() {
 }
 
 void TutorialMode::spawnPlayerVehicle() {
-    if (Component* cam = level::foreign(*driveCam, "BikeChaseCamera"))
-        level::setForeignRef(*cam, "target", &*veloBike);
+    driveCam->require<kit::BikeChaseCamera>().target = &*veloBike;
     veloBike->transform().setPosition(spawnPosition->transform().position());
     veloBike->transform().setRotation(spawnPosition->transform().rotation());
     veloBike->setActive(true);
