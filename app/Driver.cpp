@@ -2,6 +2,8 @@
 // log tap. The commands themselves live in app/*Commands.cpp.
 #include "app/Driver.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 
 namespace sky::app {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/Driver.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/BackgroundJobs.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/platform/Web.h"

@@ -4,6 +4,7 @@
 
 #include "app/Driver.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 
 namespace sky::app {

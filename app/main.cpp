@@ -16,6 +16,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/WindowRun.h"
+#include "engine/core/Reflection.h"
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLibrary.h"
 #include "game/GameClasses.h"

@@ -5,6 +5,7 @@
 #include "engine/anim/IdleMotion.h"
 #include "engine/anim/PathAnimation.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"

@@ -2,6 +2,7 @@
 // scene files and the driver only once it is listed here.
 #include "game/GameClasses.h"
 
+#include "engine/core/Reflection.h"
 #include "game/ads/AdIds.h"
 #include "game/ads/AdMobAdapter.h"
 #include "game/ads/AdsLoader.h"

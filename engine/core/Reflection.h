@@ -21,10 +21,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace sky {
-
-using Json = nlohmann::json;
 
 // What a field reader needs from the file being loaded.
 class ReadContext {
@@ -113,10 +112,7 @@ struct DuplicateClassError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// ---- field codecs -----------------------------------------------------------------
-
-template <class T, class = void>
-struct FieldCodec;
+// ---- field codecs (FieldCodec is declared in ReflectionFwd.h) ------------------------
 
 template <>
 struct FieldCodec<bool> {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 

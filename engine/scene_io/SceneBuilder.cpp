@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/scene_io/SceneChecks.h"
 #include "engine/scene_io/SceneLibrary.h"

@@ -1,11 +1,11 @@
 #include "game/frontend/MenuSupport.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/platform/ConfigFile.h"
 #include "engine/platform/ProgressStore.h"
 
 using namespace sky;
@@ -56,19 +56,17 @@ MenuConfig MenuConfig::load(Engine& engine) {
     MenuConfig c;
     c.storeIdentifier = engine.platform().storeId();
     auto path = engine.config().assetDir / "config" / "frontend.json";
-    std::ifstream in(path);
-    if (!in) {
+    ConfigFile file = ConfigFile::read(path);
+    if (file.status == ConfigFile::Status::Missing) {
         log::info("Menu settings: " + path.string() + " is missing");
         return c;
     }
-    Json j = Json::parse(in, nullptr, false);
-    if (!j.is_object()) {
+    if (file.status == ConfigFile::Status::NotAnObject) {
         log::info("Menu settings: " + path.string() + " is not a JSON object");
         return c;
     }
     auto text = [&](const char* name) {
-        auto it = j.find(name);
-        if (it != j.end() && it->is_string()) return it->get<std::string>();
+        if (auto s = json::getString(file.values, name)) return *s;
         log::info(std::string("Menu settings: \"") + name + "\" is missing");
         return std::string();
     };

@@ -123,11 +123,9 @@ void VehicleSelection::onUpdate() {
     checkPropellerUnlocked();
     checkHeliPropellerUnlocked();
     if (!engine().input().backPressed()) return;
-    if (frontend::recordedDialogShown(isanOtherDialougeOpened, openenedDialouge)) {
+    if (dialogs().shown()) {
         BtnClickSound();
-        hide(openenedDialouge);
-        isanOtherDialougeOpened = false;
-        openenedDialouge = nullptr;
+        dialogs().close();
     } else {
         isanOtherDialougeOpened = false;
         Back();
@@ -249,8 +247,7 @@ void VehicleSelection::assigningDefaultPart() {
 bool VehicleSelection::IsEnoughCash(int amount) {
     if (engine().prefs().read(keys::TotalEarning) >= amount) return true;
     show(insuficientCash);
-    openenedDialouge = insuficientCash.get();
-    isanOtherDialougeOpened = true;
+    dialogs().open(insuficientCash.get());
     return false;
 }
 
@@ -267,8 +264,7 @@ void VehicleSelection::Buy() {
         BtnClickSound();
     } else {
         show(insuficientCash);
-        openenedDialouge = insuficientCash.get();
-        isanOtherDialougeOpened = true;
+        dialogs().open(insuficientCash.get());
         BtnClickSound();
     }
 }
@@ -343,23 +339,20 @@ void VehicleSelection::backPressed() {
 
 void VehicleSelection::inSufficientCashCancel() {
     BtnClickSound();
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
+    dialogs().clear();
     hide(insuficientCash);
 }
 
 void VehicleSelection::showWatchVideoPanel() {
     BtnClickSound();
     show(watchVideoPanel);
-    openenedDialouge = watchVideoPanel.get();
-    isanOtherDialougeOpened = true;
+    dialogs().open(watchVideoPanel.get());
 }
 
 void VehicleSelection::closeWatchVideoPanel() {
     BtnClickSound();
     hide(watchVideoPanel);
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
+    dialogs().clear();
 }
 
 void VehicleSelection::watchRewardVideo() {

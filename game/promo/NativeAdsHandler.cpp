@@ -1,9 +1,12 @@
 #include "game/promo/NativeAdsHandler.h"
 
+#include "engine/core/Reflection.h"
+#include "game/promo/PromoSlotFields.h"
+
 using namespace sky;
 
 SKY_DESCRIBE(NativeAdsHandler) {
-    NativeAdsHandler::describeSlot(c);
+    describePromoSlot(c);
 }
 
 Routine NativeAdsHandler::updateNativeAds(std::string json) {

@@ -10,7 +10,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/promo/CrossPromoDescriptor.h"
@@ -55,26 +54,6 @@ class PromoSlot : public sky::Component {
     void onStart() override {
         self().showSlot(false);
         Flow::firstActive(self());
-    }
-
-    // The fields and operations both slots show to scenes and the driver.
-    template <class C>
-    static void describeSlot(sky::ClassBuilder<C>& c) {
-        c.field("logOn", &PromoSlot::logOn)
-            .field("configFileUrl", &PromoSlot::configFileUrl)
-            .field("downloadTimeoutSeconds", &PromoSlot::downloadTimeoutSeconds)
-            .field("PromoImage", &PromoSlot::PromoImage)
-            .field("PlayBtn", &PromoSlot::PlayBtn)
-            .readOnly("_currentDesc",
-                      [](const C& h) {
-                          if (!h._currentDesc) return sky::Json();
-                          return sky::Json{{"Version", h._currentDesc->Version},
-                                           {"AppsCount", h._currentDesc->AppsCount}};
-                      })
-            .readOnly("_updatesChecked", [](const C&) { return sky::Json(C::_updatesChecked); })
-            .readOnly("randomNumberofApps", [](const C& h) { return sky::Json(h.randomNumberofApps); })
-            .readOnly("id", [](const C& h) { return sky::Json(h.id); })
-            .op("checkForUpdates", &PromoSlot::checkForUpdates);
     }
 
   protected:

@@ -1,9 +1,12 @@
 #include "game/promo/SelfCrossPromotionHandler.h"
 
+#include "engine/core/Reflection.h"
+#include "game/promo/PromoSlotFields.h"
+
 using namespace sky;
 
 SKY_DESCRIBE(SelfCrossPromotionHandler) {
-    SelfCrossPromotionHandler::describeSlot(c);
+    describePromoSlot(c);
     c.field("OkBtn", &SelfCrossPromotionHandler::OkBtn)
         .field("PromoWindow", &SelfCrossPromotionHandler::PromoWindow);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -7,30 +6,15 @@
 
 #include "app/Driver.h"
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace {
 
-struct PlayResult {
-    int status = -1;
-    std::string out;
-};
+using PlayResult = skytest::GameRun;
 
 // Plays a script with the real executable, as a journey would.
 PlayResult play(const std::string& script, const std::string& extraArgs = "") {
-    skytest::TempDir dir;
-    auto file = dir.path() / "script.txt";
-    std::ofstream(file) << script;
-    std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                      " " + extraArgs + " --script " + file.string() + " 2>&1";
-    PlayResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return skytest::playScript(script, extraArgs);
 }
 
 TEST(DriverWords, QuotesKeepSpacesAndEscapes) {
@@ -173,15 +157,8 @@ TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
     std::filesystem::create_directories(dir.path() / "config");
     std::ofstream(dir.path() / "scenes" / "broken.json")
         << R"({"name": "Broken", "objects": [{"name": "Canvas", "components": [{"type": "LoadingManager", "loadingBar": "Canvas/Gone"}]}]})";
-    std::string cmd = std::string(SKY_BINARY) + " --check-scenes --assets " + dir.path().string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    EXPECT_NE(WEXITSTATUS(st), 0) << out;
+    auto [status, out] = skytest::runGame("--check-scenes --assets " + dir.path().string());
+    EXPECT_NE(status, 0) << out;
     EXPECT_NE(out.find("Broken: Canvas LoadingManager.loadingBar: unresolved reference 'Canvas/Gone'"),
               std::string::npos)
         << out;
@@ -192,17 +169,9 @@ TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
 // ran unseen until killed.
 TEST(PlayWithoutDisplay, PlaysTheHeadlessDemoAndEnds) {
     skytest::TempDir dir;
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
-                      std::string(SKY_BINARY) + " --data-dir " + (dir.path() / "data").string() +
-                      " --run-seconds 5 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    auto [status, out] = skytest::runGame("--data-dir " + (dir.path() / "data").string() + " --run-seconds 5",
+                                          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60");
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("playing headless"), std::string::npos) << out;
     EXPECT_NE(out.find("Scene at the end: Main Menu"), std::string::npos) << out;
 }

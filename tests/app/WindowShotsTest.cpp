@@ -2,7 +2,6 @@
 // screenshots; each picture is checked for what should be on it. Needs a display
 // (scripts/test.sh starts its own Xvfb); without one the test is skipped.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 
 #include "engine/platform/ImageDecode.h"
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace {
 
@@ -111,17 +111,12 @@ ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& 
     // The system's GL driver and D-Bus client keep allocations past exit that the leak
     // checker of a sanitizer build reports; the game's own code is leak-checked by every
     // headless run, so the windowed one leaves that check out.
-    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + std::string(SKY_BINARY) +
-                      " --data-dir " + (dir / "data").string() + " --screenshot-dir " +
-                      (dir / "shots").string() + " " + extra + " --script " + journey.string() + " 2>&1";
     ShotRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto run = skytest::runGame("--data-dir " + (dir / "data").string() + " --screenshot-dir " +
+                                    (dir / "shots").string() + " " + extra + " --script " + journey.string(),
+                                "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"");
+    r.status = run.status;
+    r.out = std::move(run.out);
     std::istringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line)) {
