@@ -8,7 +8,7 @@ part (scripts/scene_parts/main_menu.json).
 """
 import os
 
-from .build import calls, obj, read_json
+from .build import calls, idle, model, obj, read_json
 from .ui import (BOTTOM, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, WHITE, button, dialog, image, rect,
                  text)
 
@@ -207,6 +207,7 @@ def main_menu(out):
 # ------------------------------------------------------------------------------- Garage
 
 PRICES = [0, 2000, 5000, 9000, 15000]
+BIKE_LENGTHS = [2.0, 2.05, 2.1, 2.1, 2.2]  # as the level's bikes have them
 VEHICLES = [
     # name, body colour, stats (price=wing span, stars, handling, control, fuel, speed, acceleration)
     ("Street Hopper", [0.85, 0.2, 0.2, 1], (0.30, 0.30, 0.40, 0.5, 0.5, 0.35, 0.40)),
@@ -222,33 +223,33 @@ def mesh(name, shape, size, color, pos=(0, 0, 0), active=None, rotation=None):
                active=active, rot=rotation)
 
 
+def piece(name, model_name, pos, rotation=None, scale=None, comps=None):
+    return obj(name, [model(model_name)] + (comps or []), pos=pos, rot=rotation, scale=scale)
+
+
 def bike_model(k, name, color):
-    """A low-poly bike on the turntable: children 0..2 are the part models, then the body."""
-    dark = [0.12, 0.12, 0.14, 1]
+    """The bike of vehicle k on the turntable, as the level draws it, a little larger:
+    children 0..2 are the part models, then the body."""
     metal = [0.7, 0.72, 0.76, 1]
+    length = BIKE_LENGTHS[k]
     parts = [
         obj("Wings", [], [
-            mesh("LeftWing", "box", (2.2, 0.08, 0.7), color, pos=(-1.3, 0.95, -0.1)),
-            mesh("RightWing", "box", (2.2, 0.08, 0.7), color, pos=(1.3, 0.95, -0.1)),
+            piece("LeftWing", "wing_left", (-1.3, 0.95, -0.1)),
+            piece("RightWing", "wing_right", (1.3, 0.95, -0.1)),
         ]),
         obj("Propeller", [], [
-            mesh("Hub", "cone", (0.3, 0.4, 0.3), metal, pos=(0, 0.85, 1.25), rotation=[90, 0, 0]),
-            mesh("Blade", "box", (1.6, 0.12, 0.05), dark, pos=(0, 0.85, 1.45)),
+            piece("Blade", "propeller", (0, 0.85, 1.45), scale=(0.6, 0.6, 0.6),
+                  comps=[idle(spinAxis=[0, 0, 1], spinSpeed=540)]),
         ], active=False),
         obj("Rotor", [], [
             mesh("Mast", "cylinder", (0.1, 0.7, 0.1), metal, pos=(0, 1.55, 0)),
-            mesh("Blades", "box", (3.4, 0.05, 0.18), dark, pos=(0, 1.92, 0)),
-            mesh("Blades2", "box", (0.18, 0.05, 3.4), dark, pos=(0, 1.92, 0)),
+            piece("Blades", "rotor_piece", (0, 1.92, 0), comps=[idle(spinSpeed=180)]),
         ], active=False),
         obj("Body", [], [
-            mesh("Frame", "box", (0.35, 0.35, 1.5), color, pos=(0, 0.75, 0)),
-            mesh("Tank", "box", (0.45, 0.3, 0.6), color, pos=(0, 1.0, 0.25)),
-            mesh("Seat", "box", (0.35, 0.12, 0.6), dark, pos=(0, 1.0, -0.4)),
-            mesh("FrontWheel", "cylinder", (0.75, 0.2, 0.75), dark, pos=(0, 0.38, 0.85), rotation=[0, 0, 90]),
-            mesh("RearWheel", "cylinder", (0.75, 0.25, 0.75), dark, pos=(0, 0.38, -0.8), rotation=[0, 0, 90]),
-            mesh("Fork", "box", (0.1, 0.7, 0.1), metal, pos=(0, 0.75, 0.75)),
-            mesh("Bars", "box", (0.8, 0.06, 0.06), metal, pos=(0, 1.12, 0.65)),
-        ]),
+            piece("Frame", "bike%d_body" % k, (0, 0, 0)),
+            piece("FrontWheel", "bike%d_wheel" % k, (0, 0.31, length * 0.38), rotation=[0, 0, 90]),
+            piece("RearWheel", "bike%d_wheel" % k, (0, 0.31, -length * 0.38), rotation=[0, 0, 90]),
+        ], scale=(1.2, 1.2, 1.2)),
     ]
     return obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0), rot=(0, 150, 0))
 
@@ -346,8 +347,9 @@ def garage(out):
         mesh("Floor", "plane", (60, 1, 60), [0.22, 0.24, 0.3, 1]),
         mesh("Stage", "cylinder", (5, 0.2, 5), [0.35, 0.37, 0.45, 1], pos=(0, 0.1, 0)),
         mesh("BackWall", "box", (40, 12, 0.5), [0.18, 0.2, 0.26, 1], pos=(0, 6, 12)),
+        # turns slowly on its own; a drag across the screen turns it by hand
         obj("Turntable", [{"type": "MeshRenderer", "mesh": "cylinder", "size": [4.4, 0.05, 4.4],
-                           "color": [0.5, 0.52, 0.6, 1]}],
+                           "color": [0.5, 0.52, 0.6, 1]}, idle(spinSpeed=24, dragTurn=360)],
             [bike_model(k, n, col) for k, (n, col, _) in enumerate(VEHICLES)], pos=(0, 0.2, 0)),
     ])
     out.write("scenes/garage.json", {"name": "Garage", "objects": camera_and_light() + [showroom, mgr, canvas, audio_root()]})
