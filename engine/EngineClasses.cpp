@@ -5,6 +5,7 @@
 #include "engine/anim/IdleMotion.h"
 #include "engine/anim/PathAnimation.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/EngineSound.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -29,6 +30,7 @@ void registerEngineClasses(ClassRegistry& r) {
     r.add<IdleMotion>();
     r.add<PathAnimation>();
     r.add<AudioSource>();
+    r.add<EngineSound>();
     r.add<BoxCollider>();
     r.add<CapsuleCollider>();
     r.add<Collider>();

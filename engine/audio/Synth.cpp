@@ -157,6 +157,12 @@ std::vector<float> blip() {
 
 }  // namespace
 
+bool isSynthClip(const std::string& name) {
+    for (const char* n : {"click", "coin", "stunt", "metalHit", "explosion", "engine", "music"})
+        if (name == n) return true;
+    return false;
+}
+
 std::vector<int16_t> synthesizeClip(const std::string& name) {
     std::vector<float> f;
     if (name == "click")
@@ -175,8 +181,18 @@ std::vector<int16_t> synthesizeClip(const std::string& name) {
         f = music();
     else
         f = blip();
+    // Each clip is brought to its own peak, so none clips and a level's sounds sit
+    // together: the loops under the events, the explosion loudest.
+    float peak = 0;
+    for (float v : f) peak = std::max(peak, std::fabs(v));
+    float target = name == "explosion" ? 0.55f
+                   : name == "music"   ? 0.5f
+                   : name == "engine"  ? 0.45f
+                   : name == "click"   ? 0.4f
+                                       : 0.38f;
+    float gain = peak > 0 ? target / peak : 1.0f;
     std::vector<int16_t> out(f.size());
-    for (size_t i = 0; i < f.size(); ++i) out[i] = int16_t(std::clamp(f[i], -1.0f, 1.0f) * 32000.0f);
+    for (size_t i = 0; i < f.size(); ++i) out[i] = int16_t(std::clamp(f[i] * gain, -1.0f, 1.0f) * 32000.0f);
     return out;
 }
 

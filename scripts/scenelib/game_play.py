@@ -157,7 +157,7 @@ def bike_template(name, look, arrow=False, models="bike0"):
         obj("RightWing", active=False, pos=[0.3, 0.9, 0], comps=[model("wing_right", "box", [2.4, 0.08, 0.9])]),
         obj("Rotor", active=False, pos=[0, 1.2, 0], comps=[model("rotor_piece", "box", [4.0, 0.05, 0.22])]),
     ]
-    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5)]
+    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5), comp("EngineSound", topSpeed=30.0, volume=0.35)]
     return obj(name, comps=comps, children=children)
 
 
