@@ -120,6 +120,71 @@ def camera_and_light():
 
 # ---------------------------------------------------------------------------- Main Menu
 
+def backdrop():
+    """A corner of the game's world behind the main menu, seen from a camera that circles
+    it slowly: a road with a ramp, a parked bike, houses and trees, and the three
+    aircraft on their own slow circles overhead. Drawn models only: nothing here plays."""
+    def at(name, model_name, pos, rot=None, scale=None, comps=None, children=None):
+        return obj(name, [model(model_name)] + (comps or []), children, pos=pos, rot=rot, scale=scale)
+
+    def circling(name, radius, height, speed, craft, bank):
+        # a rig at the centre turns; the craft sits on its rim, nose along the turn
+        return obj(name, [idle(spinSpeed=speed)], [
+            obj("Craft", [], craft, pos=(radius, height, 0), rot=(0, 0 if speed > 0 else 180, -bank))])
+
+    scenery = [
+        obj("Ground", [{"type": "MeshRenderer", "mesh": "plane", "size": [900, 1, 900],
+                        "color": [0.36, 0.58, 0.3, 1]}]),
+        obj("Road", [{"type": "MeshRenderer", "mesh": "box", "size": [12, 0.04, 900],
+                      "color": [0.22, 0.22, 0.24, 1]}], [
+            obj("Line", [{"type": "MeshRenderer", "mesh": "box", "size": [0.25, 0.01, 880],
+                          "color": [0.92, 0.9, 0.8, 1]}], pos=(0, 0.025, 0))], pos=(0, 0.02, 0)),
+        at("Ramp", "ramp", (0, 0, 18)),
+        obj("Bike", [], [
+            at("Body", "bike0_body", (0, 0, 0)),
+            at("FrontWheel", "bike0_wheel", (0, 0.31, 0.76), rot=(0, 0, 90)),
+            at("RearWheel", "bike0_wheel", (0, 0.31, -0.76), rot=(0, 0, 90)),
+            at("Rider", "bike0_rider", (0, 1.35, -0.15), children=[at("Helmet", "bike0_helmet", (0, 0.55, 0.05))]),
+        ], pos=(2.5, 0, 4), rot=(0, -20, 0)),
+        at("Car1", "car_taxi", (-3, 0.65, 34), rot=(0, 180, 0)),
+        at("Car2", "car_van", (3, 0.65, -4)),
+        at("Pad", "heli_pad", (-34, 0.03, 30)),
+    ]
+    # the camera circles 34 m out: the houses stand beyond it, the trees inside or beyond
+    for k, (x, z, w, h, d, kind) in enumerate([(-50, -10, 14, 9, 12, "building_low"),
+                                                (52, -26, 12, 22, 12, "building_office"),
+                                                (-44, -52, 16, 14, 14, "building_mid"),
+                                                (60, 30, 14, 46, 14, "building_tower"),
+                                                (-70, 60, 16, 34, 16, "building_office"),
+                                                (20, 75, 18, 12, 14, "building_low")]):
+        scenery.append(at("House%d" % k, kind, (x, 0, z), rot=(0, 15 * k, 0), scale=(w, h, d)))
+    for k, (x, z, size) in enumerate([(-12, 8, 1.1), (11, -6, 0.9), (-14, 22, 1.3), (13, 26, 1.0), (-9, -12, 0.8),
+                                      (36, -50, 1.2), (-52, 14, 1.4), (50, 4, 1.0), (-18, 60, 1.1)]):
+        scenery.append(at("Tree%d" % k, ("tree_pine", "tree_round", "tree_birch")[k % 3], (x, 0, z),
+                          scale=(6 * size, 6.7 * size, 6 * size)))
+    jet = [at("Body", "jet", (0, 0, 0)), at("Glow", "jet_glow", (0, 0, -5.8), rot=(90, 0, 0))]
+    prop = [at("Body", "propeller_plane", (0, 0, 0)),
+            at("Propeller", "propeller", (0, 0, 4.05), comps=[idle(spinAxis=[0, 0, 1], spinSpeed=1080)])]
+    heli = [at("Body", "helicopter", (0, 0, 0)),
+            at("Rotor", "main_rotor", (0, 2.05, 0), comps=[idle(spinSpeed=540)]),
+            at("Rotor2", "main_rotor", (0, 2.05, 0), rot=(0, 90, 0), comps=[idle(spinSpeed=540)]),
+            at("TailRotor", "tail_rotor", (0.35, 0.6, -5.5), comps=[idle(spinAxis=[1, 0, 0], spinSpeed=1440)])]
+    flyers = [
+        circling("JetCircle", 70, 38, 14, jet, 30),
+        circling("PropellerCircle", 45, 22, -18, prop, 20),
+        obj("Hover", [idle(drift=[0, 1.5, 0], driftRate=0.2)], heli, pos=(-34, 9, 30), rot=(0, 140, 0)),
+    ]
+    rig = obj("CameraRig", [idle(spinSpeed=4)], [
+        obj("MainCamera", [{"type": "Camera", "fieldOfView": 55, "farClip": 900}], pos=(0, 9, -34),
+            tag="MainCamera", rot=(12, 0, 0))], pos=(0, 0, 6))
+    sky = [
+        obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}], rot=(50, -30, 0)),
+        obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.72, 0.82, 0.92, 1],
+                     "fogStart": 120, "fogEnd": 600, "skyColor": [0.55, 0.75, 0.95, 1], "ambient": 0.45}]),
+    ]
+    return obj("Backdrop", [], scenery + flyers + [rig] + sky)
+
+
 def main_menu(out):
     # The advertising and cross-promotion objects are kept by hand.
     kept = read_json(os.path.join(PARTS, "main_menu.json"))["objects"]
@@ -129,7 +194,9 @@ def main_menu(out):
     mp = c + "/MainPanel"
     mode = c + "/ModePanel"
 
-    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background"}], [
+    # the backdrop's world shows through the panel's picture
+    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background",
+                                                             "color": [1, 1, 1, 0.35]}], [
         text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=110, anchor=TOP, color=ACCENT),
         text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=36, anchor=TOP),
         cash_label(),
@@ -201,7 +268,8 @@ def main_menu(out):
                     "rateUsPanel": d + "/RateUsPanel", "privacyPolicy": d + "/PrivacyPolicy",
                     "settingsPanel": d + "/SettingsPanel", "modePanel": mode, "mainMenuPanel": mp},
                    {"type": "MainMenuScripts"}])
-    out.write("scenes/main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs]})
+    out.write("scenes/main_menu.json",
+              {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs, backdrop()]})
 
 
 # ------------------------------------------------------------------------------- Garage
