@@ -4,6 +4,7 @@
 
 #include "engine/anim/IdleMotion.h"
 #include "engine/anim/PathAnimation.h"
+#include "engine/anim/PopIn.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/EngineSound.h"
 #include "engine/physics/BoxCollider.h"
@@ -29,6 +30,7 @@ namespace sky {
 void registerEngineClasses(ClassRegistry& r) {
     r.add<IdleMotion>();
     r.add<PathAnimation>();
+    r.add<PopIn>();
     r.add<AudioSource>();
     r.add<EngineSound>();
     r.add<BoxCollider>();

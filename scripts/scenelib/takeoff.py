@@ -127,6 +127,7 @@ def propeller_plane():
              rollRate=120.0, yawRate=15.0, alignRate=3.0, maxBank=61.0)
     parts = [
         obj("Fuselage", rot=[90, 0, 0]),
+        obj("Body", comps=[model("propeller_plane", "box", [1.4, 1.4, 8])]),
         obj("Wings", pos=[0, 0.5, 0.8]),
         obj("Tail", pos=[0, 1.0, -3.6]),
         obj("Elevators", pos=[0, 0.3, -3.6]),
