@@ -4,7 +4,9 @@
 
 #include "engine/anim/IdleMotion.h"
 #include "engine/anim/PathAnimation.h"
+#include "engine/anim/PopIn.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/EngineSound.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -29,7 +31,9 @@ namespace sky {
 void registerEngineClasses(ClassRegistry& r) {
     r.add<IdleMotion>();
     r.add<PathAnimation>();
+    r.add<PopIn>();
     r.add<AudioSource>();
+    r.add<EngineSound>();
     r.add<BoxCollider>();
     r.add<CapsuleCollider>();
     r.add<Collider>();

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's low-poly models as glTF 2.0 files under assets/models/.
+"""Writes the game's low-poly models as glTF 2.0 files under assets/models/ (and the
+interface's two counter icons under assets/sprites/).
 
 Every model is built here from a few solids (boxes, tubes, lofts, tori, extruded
 outlines), one primitive per material, each material a base colour. Coordinates are the
@@ -13,6 +14,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "models")
@@ -955,6 +957,71 @@ def start_pad():
     return m
 
 
+def arrow():
+    """A pointer along +y (the template turns it forward): a flat arrow in two crossed
+    planes, so it reads as an arrow from behind and from the side, never as a disc. White
+    and grey, tinted by its renderer's colour."""
+    m = Model()
+    outline = [(-0.16, -0.7), (0.16, -0.7), (0.16, 0.05), (0.42, 0.05), (0.0, 0.7), (-0.42, 0.05), (-0.16, 0.05)]
+    m.add((1.0, 1.0, 1.0), extrude([(x, y) for x, y in outline], 0.12, axis="z"))
+    m.add((0.75, 0.75, 0.75), extrude([(x * 0.8, y) for x, y in outline], 0.1, axis="x"))
+    return m
+
+
+# ------------------------------------------------------------------ icons
+
+
+def write_png(path, size, pixel):
+    """An RGBA picture from pixel(x, y) -> (r, g, b, a) in 0..1, four samples a pixel."""
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)
+        for x in range(size):
+            acc = [0.0] * 4
+            for sx in (0.25, 0.75):
+                for sy in (0.25, 0.75):
+                    r, g, b, a = pixel((x + sx) / size, (y + sy) / size)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            alpha = acc[3] / 4
+            rows += bytes(int(round(255 * (c / acc[3] if acc[3] else 0))) for c in acc[:3])
+            rows.append(int(round(255 * alpha)))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def coin_icon(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.46:
+        return (0, 0, 0, 0)
+    if d > 0.38:
+        return (0.85, 0.6, 0.05, 1)
+    # a five-pointed star in the middle
+    a = math.atan2(v - 0.5, u - 0.5) + math.pi / 2
+    k = (a / (2 * math.pi / 5)) % 1
+    edge = 0.13 + 0.13 * abs(k - 0.5) * 2
+    return (1.0, 0.95, 0.55, 1) if d < edge else (1.0, 0.8, 0.1, 1)
+
+
+def ring_icon(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    if 0.3 < d < 0.45:
+        light = 0.75 + 0.25 * (v < 0.5)
+        return (0.15 * light, 0.85 * light, 0.95 * light, 1)
+    return (0, 0, 0, 0)
+
+
+ICONS = {"icon_cash": coin_icon, "icon_ring": ring_icon}
+
+
 # ------------------------------------------------------------------ the list
 
 CAR_PAINTS = {"sedan": (0.85, 0.15, 0.15), "hatch": (0.2, 0.45, 0.85), "van": (0.92, 0.92, 0.9),
@@ -1003,6 +1070,7 @@ def models():
     out["ring"] = ring_model()
     out["water_waves"] = water_waves()
     out["start_pad"] = start_pad()
+    out["arrow"] = arrow()
     return out
 
 
@@ -1020,6 +1088,11 @@ def main():
         print("%-22s %5d triangles  [%s .. %s]" % (name, m.triangles(), " ".join("%.2f" % v for v in lo),
                                                     " ".join("%.2f" % v for v in hi)))
     print("%d triangles in all" % total)
+    sprites = os.path.join(ROOT, "assets", "sprites")
+    for name, pixel in ICONS.items():
+        if not wanted or name in wanted:
+            write_png(os.path.join(sprites, name + ".png"), 64, pixel)
+            print("%-22s sprite" % name)
 
 
 if __name__ == "__main__":

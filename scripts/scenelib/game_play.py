@@ -142,7 +142,7 @@ def bike_template(name, look, arrow=False, models="bike0"):
     if arrow:
         # The tutorial bike's pointer, its first child, pointing forward (+z) when aimed.
         children.append(obj("Arrow", pos=[0, 2.8, 0], comps=[comp("myLookAt")], children=[
-            obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.7, 1.4, 0.7])])]))
+            obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.7, 1.4, 0.7], model="arrow.gltf")])]))
     children += [
         obj("Body", pos=[0, 0, 0], comps=[model(models + "_body", "box", [0.45, 0.55, length * 0.75])],
             children=[obj("Collider", tag="Player",
@@ -157,7 +157,7 @@ def bike_template(name, look, arrow=False, models="bike0"):
         obj("RightWing", active=False, pos=[0.3, 0.9, 0], comps=[model("wing_right", "box", [2.4, 0.08, 0.9])]),
         obj("Rotor", active=False, pos=[0, 1.2, 0], comps=[model("rotor_piece", "box", [4.0, 0.05, 0.22])]),
     ]
-    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5)]
+    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5), comp("EngineSound", topSpeed=30.0, volume=0.35)]
     return obj(name, comps=comps, children=children)
 
 
@@ -612,6 +612,11 @@ def panel(name, size, color, pos=(0, 0), children=None, *, active=False, tag=Non
     return image(name, pos, size, color, children=children, active=active, tag=tag)
 
 
+def popping(o):
+    o.setdefault("components", []).append(comp("PopIn"))
+    return o
+
+
 def hud_button(name, label, action, pos=(0, 0), size=(260, 70), *, interactable=True, extra=None):
     return button(name, label, [action], pos, size, color=ORANGE, font=26, text_color=DARK_TEXT, inset=(0, 0),
                   interactable=interactable, extra=extra)
@@ -669,7 +674,8 @@ def ui_canvas():
         dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
                                                               ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
         panel("CheckPointStatus", (260, 60), (0, 0, 0, 0.5), (0, 320), tag="checkPointStatus",
-              children=[text("Text", "0/0", size=(240, 56), font=32)]),
+              children=[text("Text", "0/0", pos=(24, 0), size=(200, 56), font=32),
+                        image("Icon", (-96, 0), (48, 48), sprite="icon_ring")]),
         panel("StuntCount", (260, 60), (0, 0, 0, 0.5), (0, 320),
               children=[text("Text", "Stunts 0 / 2", size=(240, 56), font=28)]),
         loading_panel(),
@@ -679,11 +685,13 @@ def ui_canvas():
 def velo_canvas():
     return obj("VeloCanvas", tag="veloCanvas", comps=[comp("Canvas", sortingOrder=-2)], children=[
         panel("Earning", (220, 56), (0, 0, 0, 0.45), (-520, 320), active=True,
-              children=[text("Text", "$ 0", size=(210, 50), font=30, color=GLOW)]),
-        panel("StuntMessage", (640, 80), (0, 0, 0, 0), (0, 180),
-              children=[text("Text", "", size=(620, 76), font=40, color=(1, 0.9, 0.2, 1))]),
-        panel("DeductionPopup", (200, 70), (0.6, 0.05, 0.05, 0.8), (-520, 250),
-              children=[text("Text", "", size=(190, 60), font=32)]),
+              children=[text("Text", "$ 0", pos=(20, 0), size=(170, 50), font=30, color=GLOW),
+                        image("Icon", (-82, 0), (44, 44), sprite="icon_cash")]),
+        # the banner and the popup spring up each time they are shown
+        popping(panel("StuntMessage", (640, 80), (0, 0, 0, 0), (0, 180),
+                      children=[text("Text", "", size=(620, 76), font=40, color=(1, 0.9, 0.2, 1))])),
+        popping(panel("DeductionPopup", (200, 70), (0.6, 0.05, 0.05, 0.8), (-520, 250),
+                      children=[text("Text", "", size=(190, 60), font=32)])),
     ])
 
 
@@ -744,7 +752,8 @@ def helicopter_base():
 
 def flight_rig():
     arrow = obj("AirArrow", tag="takeoffarrow", pos=[0, -2.5, 12], comps=[comp("myLookAt")], children=[
-        obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (0.1, 1, 0.3, 1), [1.0, 2.2, 1.0])])])
+        obj("Mesh", rot=[90, 0, 0], scale=[1.6, 1.6, 1.6],
+            comps=[mesh("cone", (0.1, 1, 0.3, 1), [1.0, 2.2, 1.0], model="arrow.gltf")])])
     return place("FlightCameraRig", "FlightCameraRig", active=False, children=[arrow])
 
 
@@ -796,7 +805,7 @@ def generate(out, levels):
                               fogEnd=1100.0, skyColor=[0.55, 0.75, 0.95, 1], ambient=0.45)]),
         obj("BikeCamera", pos=[0, 3, -8], comps=camera("x", extra=[comp("BikeChaseCamera")])["components"],
             children=[obj("GroundArrow", tag="arrow", pos=[0, 1.2, 6], comps=[comp("myLookAt")], children=[
-                obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6])])])]),
+                obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6], model="arrow.gltf")])])]),
         # The take-off camera is the one still shown when the jet's stretch begins and asks
         # for the main camera's far clip, so it carries that tag.
         camera("TakeOffCamera", tag="MainCamera", active=False, extra=[comp("CarCamera", distance=9.0, height=3.5)]),
