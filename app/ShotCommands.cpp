@@ -5,6 +5,14 @@
 //   tap D       taps the centre of the object's rectangle on screen, as a finger would:
 //               whatever is on top there takes the tap (also headless, at 1280x720)
 //   tap X Y     taps the window at pixel X, Y (origin top-left)
+//   touch D | touch X Y  holds a finger (the left mouse button) down at the centre of the
+//               object's rectangle or at pixel X, Y; touch off lifts it
+//   uicheck     prints what a player meets on the UI this frame, one item a line:
+//                 ui window W H
+//                 ui button X Y W H top|covered PATH  an interactable button; top when a tap
+//                                                     at its centre reaches it
+//                 ui pad X Y W H top|covered PATH     a drawn driving button
+//                 ui label X Y W H TX TY TW TH PATH   a drawn label's box and its glyphs' box
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +22,11 @@
 
 #include "app/Driver.h"
 #include "app/Window.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "kit/input/DrivingButtons.h"
 
 namespace sky::app {
 namespace {
@@ -75,24 +86,26 @@ void rectCommand(Driver& d, const std::vector<std::string>& a) {
     d.fail("rect: '" + o.path() + "' is not on screen");
 }
 
-void tapCommand(Driver& d, const std::vector<std::string>& a) {
-    const char* usage = "usage: tap D | tap X Y";
-    Vec2 screen = screenSize();
+// The window pixel a tap or touch command names: X Y, or the centre of D's rectangle.
+Vec2 pointOf(Driver& d, const std::vector<std::string>& a, const std::string& name, Object** wanted) {
+    std::string usage = "usage: " + name + " D | " + name + " X Y";
     Vec2 point;
-    Object* wanted = nullptr;
     if (a.size() == 2) {
         if (!number(a[0], point.x) || !number(a[1], point.y)) d.fail(usage);
-    } else {
-        wanted = &d.designate(a[0]);
-        auto elements = layoutUi(d.engine(), screen);
-        bool found = false;
-        for (auto& e : elements)
-            if (e.object == wanted) {
-                point = e.rect.centre();
-                found = true;
-            }
-        if (!found) d.fail("tap: '" + wanted->path() + "' is not on screen");
+        return point;
     }
+    Object* o = &d.designate(a[0]);
+    if (wanted) *wanted = o;
+    for (auto& e : layoutUi(d.engine(), screenSize()))
+        if (e.object == o) return e.rect.centre();
+    d.fail(name + ": '" + o->path() + "' is not on screen");
+    return point;
+}
+
+void tapCommand(Driver& d, const std::vector<std::string>& a) {
+    Vec2 screen = screenSize();
+    Object* wanted = nullptr;
+    Vec2 point = pointOf(d, a, "tap", &wanted);
     UiHit hit = hitTest(layoutUi(d.engine(), screen), point);
     std::string at = std::to_string(int(point.x)) + "," + std::to_string(int(point.y));
     if (wanted && hit.top != wanted && !(hit.button && &hit.button->object() == wanted)) {
@@ -108,30 +121,39 @@ void tapCommand(Driver& d, const std::vector<std::string>& a) {
 // touch D | touch X Y | touch off: a finger held on the screen (the centre of D's rectangle,
 // or the pixel X, Y) from the next frame on, until `touch off` lifts it.
 void touchCommand(Driver& d, const std::vector<std::string>& a) {
-    const char* usage = "usage: touch D | touch X Y | touch off";
     Input& in = d.engine().input();
-    Vec2 screen = screenSize();
-    if (in.screenSize().x <= 0 || in.screenSize().y <= 0) in.setScreenSize(screen);
+    if (in.screenSize().x <= 0 || in.screenSize().y <= 0) in.setScreenSize(screenSize());
     if (a.size() == 1 && a[0] == "off") {
         in.setMouseButton(0, false);
         return;
     }
-    Vec2 point;
-    if (a.size() == 2) {
-        if (!number(a[0], point.x) || !number(a[1], point.y)) d.fail(usage);
-    } else {
-        Object& wanted = d.designate(a[0]);
-        bool found = false;
-        for (auto& e : layoutUi(d.engine(), screen))
-            if (e.object == &wanted) {
-                point = e.rect.centre();
-                found = true;
-            }
-        if (!found) d.fail("touch: '" + wanted.path() + "' is not on screen");
-    }
+    Vec2 point = pointOf(d, a, "touch", nullptr);
     in.setMousePosition(point);
     in.setMouseButton(0, true);
     d.print("touch " + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
+}
+
+void uicheckCommand(Driver& d, const std::vector<std::string>&) {
+    GameWindow* w = GameWindow::current();
+    if (!w) d.fail("uicheck needs the window: run without --headless, on a display");
+    Vec2 screen = screenSize();
+    auto elements = layoutUi(d.engine(), screen);
+    auto n = [](float v) { return std::to_string(int(std::lround(v))); };
+    auto box = [&](const ScreenRect& r) { return n(r.x) + " " + n(r.y) + " " + n(r.w) + " " + n(r.h); };
+    d.print("ui window " + n(screen.x) + " " + n(screen.y));
+    for (auto& e : elements) {
+        Object& o = *e.object;
+        UiHit hit = hitTest(elements, e.rect.centre());
+        if (auto* b = o.get<Button>(); b && b->interactable && b->activeAndEnabled()) {
+            bool top = hit.button == b;
+            d.print("ui button " + box(e.rect) + (top ? " top " : " covered ") + o.path());
+        } else if (o.parent() && o.parent()->get<kit::DrivingButtons>()) {
+            bool top = hit.top == &o || (hit.top && hit.top->parent() == &o);
+            d.print("ui pad " + box(e.rect) + (top ? " top " : " covered ") + o.path());
+        }
+        if (auto at = w->uiRenderer().labelBounds(e))
+            d.print("ui label " + box(e.rect) + " " + box(*at) + " " + o.path());
+    }
 }
 
 }  // namespace
@@ -149,6 +171,10 @@ void registerWindowCommands() {
          Clock::None, touchCommand},
         {"rect", 1, 1, "rect D", "prints where the object's rectangle is on screen: rect D X Y W H",
          Clock::None, rectCommand},
+        {"uicheck", 0, 0, "uicheck",
+         "prints the window size, every interactable button, drawn driving button and drawn label with their "
+         "rectangles",
+         Clock::None, uicheckCommand},
         {"drawstats", 1, 1, "drawstats N", "plays N frames and prints the window's pass times and frame rate",
          Clock::Frames, drawstatsCommand},
     });

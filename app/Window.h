@@ -43,6 +43,7 @@ class GameWindow : public FramePresenter {
     // without any canvas, to DIR/NAME.world.png); false with `error` set.
     bool screenshot(const std::string& name, std::string& error, bool worldToo = false);
     const std::filesystem::path& screenshotDir() const { return config_.screenshotDir; }
+    UiRenderer& uiRenderer() { return *ui_; }
 
     int width() const { return w_; }
     int height() const { return h_; }

@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 # here and stopped by its PID (never by name: other displays on this machine are not ours).
 if command -v Xvfb >/dev/null; then
     for n in $(seq 90 140); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    # Large enough for the widest window shape the screenshot test plays (2340 x 1080).
+    Xvfb ":$n" -screen 0 2400x1200x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

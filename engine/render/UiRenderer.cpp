@@ -250,12 +250,13 @@ const UiRenderer::Tex* UiRenderer::textTexture(const std::string& s, int px, int
     return &(textCache_[key] = t);
 }
 
-void UiRenderer::text(const std::string& s, const ScreenRect& r, float size, const Color& c, Align align) {
+const UiRenderer::Tex* UiRenderer::placeText(const std::string& s, const ScreenRect& r, float size,
+                                             Align align, ScreenRect& at) {
     int px = int(std::lround(size));
     // One line if it fits; else wrapped to the width, unless wrapping overflows the rect
     // worse than one shrunk line would.
     const Tex* t = textTexture(s, px, 0);
-    if (!t) return;
+    if (!t) return nullptr;
     auto fit = [&](const Tex* x) {
         float k = 1;
         if (r.w > 0 && x->w > r.w) k = std::min(k, r.w / x->w);
@@ -277,8 +278,28 @@ void UiRenderer::text(const std::string& s, const ScreenRect& r, float size, con
     float w = t->w * k, h = t->h * k;
     float x = align == Align::Left ? r.x : r.x + (r.w - w) / 2;
     float y = r.y + (r.h - h) / 2;
-    quad({std::round(x), std::round(y), w, h}, c, t->id);
+    at = {std::round(x), std::round(y), w, h};
+    return t;
+}
+
+void UiRenderer::text(const std::string& s, const ScreenRect& r, float size, const Color& c, Align align) {
+    ScreenRect at;
+    const Tex* t = placeText(s, r, size, align, at);
+    if (!t) return;
+    quad(at, c, t->id);
     ++texts_;
+}
+
+std::optional<ScreenRect> UiRenderer::textBounds(const std::string& s, const ScreenRect& r, float size) {
+    ScreenRect at;
+    if (!placeText(s, r, size, Align::Centre, at)) return std::nullopt;
+    return at;
+}
+
+std::optional<ScreenRect> UiRenderer::labelBounds(const UiElement& e) {
+    auto* tx = e.object->get<Text>();
+    if (!tx || !tx->enabled() || tx->text.empty()) return std::nullopt;
+    return textBounds(tx->text, e.rect, std::max(6.f, tx->fontSize * e.scale));
 }
 
 const UiRenderer::Tex* UiRenderer::spriteTexture(const Sprite& s) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -36,6 +37,10 @@ class UiRenderer {
     // Text wrapped to the rect's width, centred vertically; size in pixels.
     void text(const std::string& s, const ScreenRect& r, float size, const Color& c,
               Align align = Align::Centre);
+    // Where text() would draw `s` (the label's glyph box in window pixels), or nothing
+    // when no font is at hand; labelBounds for a laid-out element with a Text.
+    std::optional<ScreenRect> textBounds(const std::string& s, const ScreenRect& r, float size);
+    std::optional<ScreenRect> labelBounds(const UiElement& e);
     int textsDrawn() const { return texts_; }
     int quadsDrawn() const { return quads_; }
 
@@ -48,6 +53,7 @@ class UiRenderer {
     void quad(const ScreenRect& r, const Color& c, unsigned tex, float u1 = 1, float v1 = 1);
     const Tex* spriteTexture(const Sprite& s);
     const Tex* textTexture(const std::string& s, int px, int wrap);
+    const Tex* placeText(const std::string& s, const ScreenRect& r, float size, Align align, ScreenRect& at);
     void drawElement(const UiElement& e);
 
     std::filesystem::path assetDir_;

@@ -7,6 +7,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene_io/SceneChecks.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/effects/ImageFade.h"
 #include "game/effects/myLookAt.h"
 #include "game/level/CareerMode.h"
 #include "game/level/CheckPointCollect.h"
@@ -113,6 +116,24 @@ void checkCourseObjects(SceneCheckContext& c) {
     });
 }
 
+// A panel that must hide the whole window (the loading screen, the fades, the tutorial's
+// message layer): it and every holder up to its canvas stretch to their parent, so it
+// covers the window at any shape.
+void checkCoversTheWindow(SceneCheckContext& c, Object* panel, const char* what) {
+    for (Object* o = panel; o && !o->get<Canvas>(); o = o->parent()) {
+        auto* rt = o->get<RectTransform>();
+        if (!rt) continue;
+        Vec2 at = rt->anchoredPosition();
+        if (rt->anchorMin.x != 0 || rt->anchorMin.y != 0 || rt->anchorMax.x != 1 || rt->anchorMax.y != 1 ||
+            rt->sizeDelta.x < 0 || rt->sizeDelta.y < 0 || at.x != 0 || at.y != 0) {
+            c.report(o->path(), std::string(what) +
+                                    " must cover the window: stretch it (and its holders) "
+                                    "to the canvas, anchors 0,0 to 1,1");
+            return;
+        }
+    }
+}
+
 void checkTags(SceneCheckContext& c) {
     static const char* const kLookedUp[] = {tags::gameManager,  tags::careerMode,
                                             tags::tutorialMode, tags::freeMode,
@@ -155,6 +176,11 @@ void registerLevelSceneChecks() {
             checkRingList(c, m->tutorialAirCheckpoints, "free rings");
             for (auto& v : m->vehicles) checkVehicleRoot(c, v.get());
         }
+        for (GameManager* m : all<GameManager>(c.scene))
+            checkCoversTheWindow(c, m->loading.get(), "the loading panel");
+        for (TutorialMode* m : all<TutorialMode>(c.scene))
+            checkCoversTheWindow(c, m->messageDisplay.get(), "the tutorial's message layer");
+        for (ImageFade* f : all<ImageFade>(c.scene)) checkCoversTheWindow(c, &f->object(), "a fade");
         if (!c.isTemplate && !all<GameManager>(c.scene).empty()) checkTags(c);
     });
 }

@@ -605,11 +605,15 @@ P = {  # scene paths the components refer to (also what other packages may refer
 ORANGE = (0.95, 0.55, 0.1, 1)
 DARK_TEXT = (0.1, 0.1, 0.1, 1)
 GLOW = (1, 0.85, 0.2, 1)
-SCREEN = (1280, 720)  # what the level's canvases were first laid out for
+MARGIN = (30, 30)  # corner items keep this far inside the window's corners
+DRIVE_BUTTON = 165
+# The driving pads in the two bottom corners, and the take-off buttons in the bottom middle
+# between them: the row ends well inside the pads at the narrowest (4:3) window.
+DRIVE_NEAR, DRIVE_FAR = 40, 235  # distance of a pad's outer edge from its side
 
 
-def panel(name, size, color, pos=(0, 0), children=None, *, active=False, tag=None):
-    return image(name, pos, size, color, children=children, active=active, tag=tag)
+def panel(name, size, color, pos=(0, 0), children=None, *, anchor=CENTER, active=False, tag=None):
+    return image(name, pos, size, color, anchor=anchor, children=children, active=active, tag=tag)
 
 
 def popping(o):
@@ -617,31 +621,43 @@ def popping(o):
     return o
 
 
-def hud_button(name, label, action, pos=(0, 0), size=(260, 70), *, interactable=True, extra=None):
-    return button(name, label, [action], pos, size, color=ORANGE, font=26, text_color=DARK_TEXT, inset=(0, 0),
-                  interactable=interactable, extra=extra)
+def hud_button(name, label, action, pos=(0, 0), size=(390, 105), *, anchor=CENTER, font=39, interactable=True,
+               extra=None):
+    return button(name, label, [action], pos, size, color=ORANGE, anchor=anchor, font=font, text_color=DARK_TEXT,
+                  inset=(0, 0), interactable=interactable, extra=extra)
+
+
+def counter(name, label, font, tag=None, icon=None):
+    """A box at the top middle of the window with one line of text, after an icon if given."""
+    if icon:
+        children = [text("Text", label, pos=(36, 0), size=(420, 84), font=font),
+                    image("Icon", (-210, 0), (66, 66), sprite=icon)]
+    else:
+        children = [text("Text", label, size=(500, 84), font=font)]
+    return panel(name, (520, 90), (0, 0, 0, 0.5), inward(TOP, MARGIN), anchor=TOP, tag=tag, children=children)
 
 
 def loading_panel():
-    return panel("LoadingPanel", SCREEN, (0, 0, 0, 1), children=[
-        image("Picture%d" % k, (-120 + 120 * (k - 1), 0), (90, 90), sprite="loading%d" % k, active=False)
+    return full_screen("LoadingPanel", [comp("Image", color=[0, 0, 0, 1])], [
+        image("Picture%d" % k, (-180 + 180 * (k - 1), 0), (135, 135), sprite="loading%d" % k, active=False)
         for k in (1, 2, 3)] + [
-        ui("Bar", (500, 24), (0, -120), comps=[comp("Slider", value=0.0)]),
-        text("Percent", "0 %", (0, -170), (200, 40), 26),
-    ])
+        ui("Bar", (750, 36), (0, -180), comps=[comp("Slider", value=0.0)]),
+        text("Percent", "0 %", (0, -255), (300, 60), 39),
+    ], active=False)
 
 
 def dialog(name, title, buttons, extra=None, color=(0.08, 0.1, 0.16, 0.92)):
-    kids = [text("Title", title, (0, 150), (700, 80), 46)] + (extra or [])
+    """A box in the middle of the window; the world stays in view around it."""
+    kids = [text("Title", title, (0, 225), (1050, 120), 69)] + (extra or [])
     for k, (bname, label, call) in enumerate(buttons):
-        kids.append(hud_button(bname, label, (GM, call), (0, 40 - k * 90)))
-    return panel(name, (760, 460), color, children=kids)
+        kids.append(hud_button(bname, label, (GM, call), (0, 60 - k * 135)))
+    return panel(name, (1140, 690), color, children=kids)
 
 
 def instruction_panel(name, action):
-    return panel(name, (900, 300), (0.05, 0.08, 0.15, 0.9), (0, -150), children=[
-        text("MissionText", "", (0, 40), (840, 120), 30),
-        hud_button("OKButton", "OK", action, (0, -90), interactable=False,
+    return panel(name, (1350, 450), (0.05, 0.08, 0.15, 0.9), (0, -225), children=[
+        text("MissionText", "", (0, 60), (1260, 180), 45),
+        hud_button("OKButton", "OK", action, (0, -135), interactable=False,
                    extra=[comp("bubbleEffect", enabled=False)]),
     ])
 
@@ -652,7 +668,8 @@ def ui_canvas():
                                 comp("LoadingManager", loadingImages=["Canvas/LoadingPanel/Picture%d" % k for k in (1, 2, 3)],
                                      loadingBar="Canvas/LoadingPanel/Bar", loadingText="Canvas/LoadingPanel/Percent")],
                children=[
-        hud_button("PauseButton", "II", (GM, gm("Pause")), (580, 310), (80, 70)),
+        hud_button("PauseButton", "II", (GM, gm("Pause")), inward(TOP_RIGHT, MARGIN), (120, 105), anchor=TOP_RIGHT,
+                   font=42),
         dialog("LevelPausePanel", "Paused", [("ResumeButton", "Resume", gm("Resume")),
                                              ("RestartButton", "Restart", gm("Restart")),
                                              ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
@@ -661,68 +678,67 @@ def ui_canvas():
         dialog("LevelCompletePanel", "Level Complete", [("NextButton", "Next", gm("Next")),
                                                         ("RestartButton", "Restart", gm("Restart")),
                                                         ("MainMenuButton", "Main Menu", gm("mainMenu"))],
-               extra=[text("EarningText", "", (0, 100), (400, 50), 34, color=GLOW)]),
+               extra=[text("EarningText", "", (0, 150), (600, 75), 51, color=GLOW)]),
         dialog("LevelFailPanel", "Level Failed", [("RestartButton", "Restart", gm("Restart")),
                                                   ("MainMenuButton", "Main Menu", gm("mainMenu"))],
                color=(0.25, 0.05, 0.05, 0.92)),
         instruction_panel("InstructionPanel", ("CareerMode", "CareerMode.cancelInstructionPanel")),
         # The tutorial's message panel holds its instructions: closing them hides it.
-        ui("TutorialMessage", SCREEN, children=[
+        full_screen("TutorialMessage", children=[
             instruction_panel("TutorialInstructionPanel", ("TutorialMode", "TutorialMode.closeInstructionPanel"))]),
-        panel("AlertMessage", (900, 110), (0.05, 0.08, 0.15, 0.85), (0, 200),
-              children=[text("Text", "", size=(860, 100), font=28)]),
+        panel("AlertMessage", (1350, 165), (0.05, 0.08, 0.15, 0.85), inward(TOP, (0, 160)), anchor=TOP,
+              children=[text("Text", "", size=(1290, 150), font=42)]),
         dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
                                                               ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
-        panel("CheckPointStatus", (260, 60), (0, 0, 0, 0.5), (0, 320), tag="checkPointStatus",
-              children=[text("Text", "0/0", pos=(24, 0), size=(200, 56), font=32),
-                        image("Icon", (-96, 0), (48, 48), sprite="icon_ring")]),
-        panel("StuntCount", (260, 60), (0, 0, 0, 0.5), (0, 320),
-              children=[text("Text", "Stunts 0 / 2", size=(240, 56), font=28)]),
+        counter("CheckPointStatus", "0/0", 42, tag="checkPointStatus", icon="icon_ring"),
+        counter("StuntCount", "Stunts 0 / 2", 40),
         loading_panel(),
     ])
 
 
 def velo_canvas():
     return obj("VeloCanvas", tag="veloCanvas", comps=[comp("Canvas", sortingOrder=-2)], children=[
-        panel("Earning", (220, 56), (0, 0, 0, 0.45), (-520, 320), active=True,
-              children=[text("Text", "$ 0", pos=(20, 0), size=(170, 50), font=30, color=GLOW),
-                        image("Icon", (-82, 0), (44, 44), sprite="icon_cash")]),
+        panel("Earning", (330, 84), (0, 0, 0, 0.45), inward(TOP_LEFT, MARGIN), anchor=TOP_LEFT, active=True,
+              children=[text("Text", "$ 0", pos=(30, 0), size=(255, 75), font=45, color=GLOW),
+                        image("Icon", (-123, 0), (66, 66), sprite="icon_cash")]),
         # the banner and the popup spring up each time they are shown
-        popping(panel("StuntMessage", (640, 80), (0, 0, 0, 0), (0, 180),
-                      children=[text("Text", "", size=(620, 76), font=40, color=(1, 0.9, 0.2, 1))])),
-        popping(panel("DeductionPopup", (200, 70), (0.6, 0.05, 0.05, 0.8), (-520, 250),
-                      children=[text("Text", "", size=(190, 60), font=32)])),
+        popping(panel("StuntMessage", (960, 120), (0, 0, 0, 0), inward(TOP, (0, 340)), anchor=TOP,
+                      children=[text("Text", "", size=(930, 114), font=60, color=(1, 0.9, 0.2, 1))])),
+        popping(panel("DeductionPopup", (300, 105), (0.6, 0.05, 0.05, 0.8), inward(TOP_LEFT, (30, 130)),
+                      anchor=TOP_LEFT, children=[text("Text", "", size=(285, 90), font=48)])),
     ])
 
 
 def drive_canvas():
+    dark = (0.08, 0.1, 0.16, 0.45)
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        ui("Controls", SCREEN, active=False, tag="control", comps=[comp(
+        full_screen("Controls", active=False, tag="control", comps=[comp(
             "DrivingButtons", **{k: "DriveCanvas/Controls/" + n for k, n in
                                  (("left", "Left"), ("right", "Right"), ("brake", "Brake"), ("throttle", "Throttle"))})],
-           children=[
-            drive_button("Left", "\u25c0", -540, (0.08, 0.1, 0.16, 0.45), 52),
-            drive_button("Right", "\u25b6", -400, (0.08, 0.1, 0.16, 0.45), 52),
-            drive_button("Brake", "BRAKE", 400, (0.75, 0.12, 0.12, 0.55), 24),
-            drive_button("Throttle", "GAS", 540, (0.12, 0.62, 0.2, 0.55), 30),
+            children=[
+            drive_button("Left", "\u25c0", BOTTOM_LEFT, DRIVE_NEAR, dark, 78),
+            drive_button("Right", "\u25b6", BOTTOM_LEFT, DRIVE_FAR, dark, 78),
+            drive_button("Brake", "BRAKE", BOTTOM_RIGHT, DRIVE_FAR, (0.75, 0.12, 0.12, 0.55), 36),
+            drive_button("Throttle", "GAS", BOTTOM_RIGHT, DRIVE_NEAR, (0.12, 0.62, 0.2, 0.55), 45),
         ])])
 
 
 # A driving pad: each control acts through its own button, wherever it is drawn.
-def drive_button(name, label, x, color, size):
-    return image(name, (x, -280), (110, 110), color, children=[text("Label", label, size=(110, 110), font=size)])
+def drive_button(name, label, corner, side, color, size):
+    return image(name, inward(corner, (side, DRIVE_NEAR)), (DRIVE_BUTTON, DRIVE_BUTTON), color, anchor=corner,
+                 children=[text("Label", label, size=(DRIVE_BUTTON, DRIVE_BUTTON), font=size)])
 
 
 def flight_canvas():
     panels = [P["jetControl"], P["propellerControl"], P["heliControl"]]
     return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1),
                                       comp("PitchKeysHint", hint="FlightCanvas/PitchHint", panels=panels)], children=[
-        ui("JetControl", SCREEN, active=False, tag="jetControl", comps=takeoff.jet_control_components(P)),
-        ui("PropellerControl", SCREEN, active=False, tag="propellerControl"),
-        ui("HeliControl", SCREEN, active=False, tag="heliControl", comps=[comp("TouchInputCanvas")]),
+        full_screen("JetControl", takeoff.jet_control_components(P), active=False, tag="jetControl"),
+        full_screen("PropellerControl", active=False, tag="propellerControl"),
+        full_screen("HeliControl", [comp("TouchInputCanvas")], active=False, tag="heliControl"),
         # the pitch keys, once, on the first flight (below the top banners)
-        image("PitchHint", (0, -360), (900, 80), (0, 0, 0, 0.55), anchor=TOP, active=False,
-              children=[text("Text", "", size=(880, 70), font=34)]),
+        image("PitchHint", inward(TOP, (0, 480)), (1350, 120), (0, 0, 0, 0.55), anchor=TOP, active=False,
+              children=[text("Text", "", size=(1320, 105), font=51)]),
     ])
 
 
@@ -796,8 +812,8 @@ def generate(out, levels):
             comp("GamePlayManager", environmentTemplate="Environment")]),
         ui_canvas(), velo_canvas(), drive_canvas(), flight_canvas(),
         obj("FadeCanvas", comps=[comp("Canvas", sortingOrder=20)], children=[
-            ui("BlackScreen", SCREEN, active=False,
-               comps=[comp("Image", color=[0, 0, 0, 0]), comp("ImageFade", img="FadeCanvas/BlackScreen")])]),
+            full_screen("BlackScreen", [comp("Image", color=[0, 0, 0, 0]),
+                                        comp("ImageFade", img="FadeCanvas/BlackScreen")], active=False)]),
         obj("SoundMaster", comps=[comp("AudioSource")]),
         obj("Music", comps=[comp("AudioSource", clip="music", loop=True, playOnAwake=True, volume=0.5)]),
         obj("Sun", rot=[50, -30, 0], comps=[comp("Light", color=[1, 0.96, 0.88, 1], intensity=1.1)]),

@@ -58,21 +58,29 @@ def audio_root():
     ])
 
 
-def settings_panel(name, path, close_action, click="Audio/Sound"):
-    """A settings panel at `path` with its GameSettingsManager; `close_action` closes it."""
+def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
+    """A hidden settings panel, child `name` of `holder`, and its GameSettingsManager for the
+    holder: an object active at load, so the stored settings apply from the scene's first
+    frame and not only once the panel is opened. Cancel writes back and closes the panel.
+    Returns (panel, manager). With `own`, the panel holds its manager itself, which starts
+    when the panel is first shown (a second panel of a screen that has one at load: it
+    then shows the choices made in the first)."""
+    path = holder + "/" + name
+    if own:
+        holder = path
     def chooser(row, y, left_call, right_call):
         return obj(row, [rect((1100, 100))], [
             text("Name", row, pos=(-380, 0), size=(300, 80), font=36),
-            button("Left", "<", [(path, left_call)], pos=(-90, 0), size=(100, 90), font=48),
+            button("Left", "<", [(holder, left_call)], pos=(-90, 0), size=(100, 90), font=48),
             text("Value", "Low", pos=(110, 0), size=(260, 80), font=38, color=GLOW),
-            button("Right", ">", [(path, right_call)], pos=(310, 0), size=(100, 90), font=48),
+            button("Right", ">", [(holder, right_call)], pos=(310, 0), size=(100, 90), font=48),
         ], pos=(0, y))
 
     def choice(label, x, y, call, arg, width=220):
         glow = image("Glow", size=(width + 16, 96), color=GLOW, active=False)
         return obj(label, [rect((width, 80))], [
             glow,
-            button("Button", label, [(path, call, arg)], size=(width, 80), font=30),
+            button("Button", label, [(holder, call, arg)], size=(width, 80), font=30),
         ], pos=(x, y))
 
     controls = ["Buttons", "Steering", "Tilt", "Joystick"]
@@ -93,10 +101,10 @@ def settings_panel(name, path, close_action, click="Audio/Sound"):
         obj("Music", [rect((1100, 100))], [text("Name", "Music", pos=(-380, 0), size=(300, 80), font=36)] +
             music_row, pos=(0, -230)),
         # the aircraft's pitch keys and stick the other way round (our own switch)
-        button("InvertPitch", "Invert pitch: Off", [(path, "GameSettingsManager.ToggleInvertPitch")],
+        button("InvertPitch", "Invert pitch: Off", [(holder, "GameSettingsManager.ToggleInvertPitch")],
                pos=(410, -230), size=(300, 80), font=26),
-        button("Cancel", "Cancel", [(path, "GameSettingsManager.CancelSettings")], pos=(-200, -370),
-               size=(300, 96), color=GREY),
+        button("Cancel", "Cancel", [(holder, "GameSettingsManager.CancelSettings"), close_action],
+               pos=(-200, -370), size=(300, 96), color=GREY),
         button("Close", "Done", [close_action], pos=(200, -370), size=(300, 96), color=GREEN),
     ])
     b = path + "/Box"
@@ -109,12 +117,14 @@ def settings_panel(name, path, close_action, click="Audio/Sound"):
            "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
            "leftGfxButton": b + "/Graphics/Left", "rightGfxButton": b + "/Graphics/Right",
            "leftDiffulityButton": b + "/Difficulty/Left", "rightDifficulityButton": b + "/Difficulty/Right"}
-    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}, mgr], [box], active=False)
+    if own:
+        return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}, mgr], [box], active=False), None
+    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}], [box], active=False), mgr
 
 
 def camera_and_light():
     return [
-        obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(0, 2.4, -6.2),
+        obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(0, 2.6, -7.0),
             tag="MainCamera", rot=(14, 0, 0)),
         obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}], rot=(50, 30, 0)),
         obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.55, 0.62, 0.75, 1],
@@ -226,6 +236,7 @@ def main_menu(out):
     mode_buttons = [button(n, label, [(mode, call)], pos=(x, 60), size=(360, 260), font=48, interactable=i,
                            extra=e, color=[GREEN, BUTTON, ACCENT][k])
                     for k, (n, label, call, x, i, e) in enumerate(modes)]
+    mode_settings, _ = settings_panel("SettingsPanel", mode, (mode, "ModeSelection.SettingPanelShow"), own=True)
     mode_panel = obj("ModePanel", [rect(None, stretch=True), {"type": "Image", "color": [0.08, 0.16, 0.3, 1]}, {
         "type": "ModeSelection", "btnClick": "Audio/Sound", "modePanelEarning": mode + "/Cash/Text",
         "loading": d + "/LoadingPanel", "modeSelectionPanel": mode, "watchVideoPanel": d + "/WatchVideoPanel",
@@ -241,13 +252,14 @@ def main_menu(out):
                size=(220, 80), anchor=TOP_LEFT, font=28),
         button("FreeCash", "Free Cash", [(mode, "ModeSelection.showWatchVideoPanel")], pos=(-30, -140),
                size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
-        settings_panel("SettingsPanel", mode + "/SettingsPanel", (mode, "ModeSelection.SettingPanelShow")),
+        mode_settings,
     ], active=False)
 
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(d)], [main_panel, mode_panel])
     # The dialogs and the loading screen draw above the promotion window.
-    dialogs = obj(d, [{"type": "Canvas", "sortingOrder": 10}], [
-        settings_panel("SettingsPanel", d + "/SettingsPanel", (m, "MainMenu.closeSettingsPanel")),
+    settings, settings_mgr = settings_panel("SettingsPanel", d, (m, "MainMenu.closeSettingsPanel"))
+    dialogs = obj(d, [{"type": "Canvas", "sortingOrder": 10}, settings_mgr], [
+        settings,
         dialog("ExitPanel", "EXIT", "Do you really want to leave?",
                [button("Yes", "Yes", [(m, "MainMenu.Yes")], pos=(-180, -160), color=RED),
                 button("No", "No", [(m, "MainMenu.No")], pos=(180, -160), color=GREEN)]),
@@ -323,7 +335,8 @@ def bike_model(k, name, color):
             piece("RearWheel", "bike%d_wheel" % k, (0, 0.31, -length * 0.38), rotation=[0, 0, 90]),
         ], scale=(1.2, 1.2, 1.2)),
     ]
-    return obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0), rot=(0, 150, 0))
+    # Three-quarter on, so the wings and rotors stay clear of the stats panel at 4:3.
+    return obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0), rot=(0, 125, 0))
 
 
 def garage(out):
@@ -362,7 +375,8 @@ def garage(out):
              position=[230, 0, 0]),
     ], pos=(0, 40))
 
-    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
+    settings, settings_mgr = settings_panel("SettingsPanel", c, (g, "VehicleSelection.SettingPanelShow"))
+    canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c), settings_mgr], [
         text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=72, anchor=TOP, color=ACCENT),
         cash_label(),
         button("Back", "Back", [(g, "VehicleSelection.backPressed")], pos=(30, -30), size=(220, 90),
@@ -398,7 +412,7 @@ def garage(out):
                        color=GREY)]),
         dialog("FreeCashPanel", "FREE CASH", "Videos pay 100 XP each.",
                [button("NoThanks", "No Thanks", [(g, "VehicleSelection.noThanks")], pos=(0, -160), color=GREY)]),
-        settings_panel("SettingsPanel", c + "/SettingsPanel", (g, "VehicleSelection.SettingPanelShow")),
+        settings,
         loading_panel(),
     ])
     infos = [{"name": n, "price": s[0], "stars": s[1], "handling": s[2], "control": s[3], "fuel": s[4],

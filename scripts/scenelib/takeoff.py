@@ -9,7 +9,7 @@ import math
 
 from .build import box_collider as box
 from .build import comp, idle, mesh, model, obj
-from .ui import button
+from .ui import BOTTOM, button
 
 # Where the aircraft appear above the runway (local to the airplane base), facing +z: high
 # and ahead, clear of the hangar, the tower and the ground, so nothing blasts them at once.
@@ -27,16 +27,17 @@ ORANGE = (1.0, 0.45, 0.05, 1)
 
 
 def take_off_button(name, text, x, click=None):
-    return button(name, text, [click] if click else [], pos=(x, -220), size=(300, 90), color=(0.95, 0.55, 0.1, 1),
-                  font=30, text_color=(0.1, 0.1, 0.1, 1), inset=(0, 0), active=False)
+    # A row in the bottom middle, between the driving pads in the two bottom corners.
+    return button(name, text, [click] if click else [], pos=(x, 60), size=(320, 110), color=(0.95, 0.55, 0.1, 1),
+                  anchor=BOTTOM, font=34, text_color=(0.1, 0.1, 0.1, 1), inset=(0, 0), active=False)
 
 
 def buttons(name="Buttons", heli_click=None):
     """Screen-space buttons of a zone; only the helicopter base's rotor button is ever shown."""
     return obj(name, comps=[comp("Canvas", sortingOrder=5)], children=[
-        take_off_button("JetPlaneButton", "JET TAKE OFF", -340),
+        take_off_button("JetPlaneButton", "JET TAKE OFF", -360),
         take_off_button("AirCraftButton", "PLANE TAKE OFF", 0),
-        take_off_button("HelicopterPropellerButton", "TAKE OFF", 340, heli_click),
+        take_off_button("HelicopterPropellerButton", "TAKE OFF", 360, heli_click),
     ])
 
 

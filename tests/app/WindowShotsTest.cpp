@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/ImageDecode.h"
@@ -37,6 +38,28 @@ struct Picture {
 
 struct Rect {
     int x, y, w, h;
+    int overlap(const Rect& o) const {
+        int ox = std::min(x + w, o.x + o.w) - std::max(x, o.x);
+        int oy = std::min(y + h, o.y + o.h) - std::max(y, o.y);
+        return ox > 0 && oy > 0 ? ox * oy : 0;
+    }
+};
+
+// One "uicheck": what was on screen then.
+struct UiItem {
+    std::string kind;  // button, pad, label
+    Rect rect{}, glyphs{};
+    bool top = false;
+    std::string path;
+};
+struct UiSnapshot {
+    int w = 0, h = 0;
+    std::vector<UiItem> items;
+};
+// A finger held on a driving pad, and the controls read while it was down.
+struct Hold {
+    std::string pad;
+    std::map<std::string, float> controls;
 };
 
 Picture load(const std::filesystem::path& file) {
@@ -104,7 +127,51 @@ struct ShotRun {
     int status = -1;
     std::string out;
     std::map<std::string, Rect> rects;
+    std::vector<UiSnapshot> ui;
+    std::vector<Hold> holds;
 };
+
+void parseUi(ShotRun& r) {
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream w(line);
+        std::string word, kind;
+        if (!(w >> word)) continue;
+        if (word == "touch") {
+            r.holds.push_back({});
+        } else if (word.rfind("DrivingButtons.", 0) == 0 && !r.holds.empty()) {
+            std::string eq;
+            float v = 0;
+            if (w >> eq >> v) {
+                std::string control = word.substr(15);  // "steerHeld" and so on
+                if (control.size() > 4 && control.ends_with("Held")) control.resize(control.size() - 4);
+                r.holds.back().controls[control] = v;
+            }
+        } else if (word == "ui" && w >> kind) {
+            if (kind == "window") {
+                r.ui.push_back({});
+                w >> r.ui.back().w >> r.ui.back().h;
+                continue;
+            }
+            if (r.ui.empty()) continue;
+            UiItem it;
+            it.kind = kind;
+            Rect& a = it.rect;
+            w >> a.x >> a.y >> a.w >> a.h;
+            if (kind == "label") {
+                Rect& g = it.glyphs;
+                w >> g.x >> g.y >> g.w >> g.h;
+            } else {
+                std::string top;
+                w >> top;
+                it.top = top == "top";
+            }
+            std::getline(w >> std::ws, it.path);
+            r.ui.back().items.push_back(it);
+        }
+    }
+}
 
 ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& dir,
              const std::string& extra = "") {
@@ -125,8 +192,19 @@ ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& 
         Rect rc{};
         if (w >> word && word == "rect" && w >> d >> rc.x >> rc.y >> rc.w >> rc.h) r.rects[d] = rc;
     }
+    parseUi(r);
+    // The touch lines name no pad: the journey holds them in this order.
+    static const char* const pads[] = {"Left", "Right", "Brake", "Throttle"};
+    for (size_t k = 0; k < r.holds.size() && k < 4; ++k) r.holds[k].pad = pads[k];
     return r;
 }
+
+// The window shapes the game supports; the level journey is played at each.
+struct Shape {
+    int w, h;
+    std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+const std::vector<Shape> kShapes = {{1280, 720}, {1920, 1080}, {800, 600}, {2340, 1080}};
 
 class WindowShotsTest : public ::testing::Test {
   protected:
@@ -134,16 +212,40 @@ class WindowShotsTest : public ::testing::Test {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) return;
         dir_ = new skytest::TempDir;
+        // The level at every window shape plays beside the screens run, each in its own
+        // window and folder; long stretches of game time pass in fewer, longer frames.
+        shapes_ = new std::vector<ShotRun>(kShapes.size());
+        std::vector<std::thread> runs;
+        for (size_t k = 0; k < kShapes.size(); ++k)
+            runs.emplace_back([k] {
+                auto folder = dir_->path() / kShapes[k].name();
+                (*shapes_)[k] = play(std::filesystem::path(SKY_TEST_DIR) / "window" / "level_shapes.journey",
+                                     folder, "--platform android --window-size " + kShapes[k].name() + " --frame-dt 0.05");
+            });
         run_ = new ShotRun(
             // As a phone, so the pictures include an ad over the menu.
             play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path(),
                  "--platform android"));
+        for (auto& t : runs) t.join();
     }
     static void TearDownTestSuite() {
         delete run_;
+        delete shapes_;
         delete dir_;
         run_ = nullptr;
+        shapes_ = nullptr;
         dir_ = nullptr;
+    }
+    // The level journey's run at shape k, or null (with a failure) when it did not finish.
+    const ShotRun* shape(size_t k) {
+        const ShotRun& r = (*shapes_)[k];
+        EXPECT_EQ(r.status, 0) << kShapes[k].name() << ":\n" << r.out;
+        return r.status == 0 ? &r : nullptr;
+    }
+    Picture shapeShot(size_t k, const std::string& name) {
+        Picture p = load(dir_->path() / kShapes[k].name() / "shots" / (name + ".png"));
+        EXPECT_GT(p.w, 0) << kShapes[k].name() << ": " << name << ".png was not written";
+        return p;
     }
     void SetUp() override {
         if (!run_) GTEST_SKIP() << "no display (scripts/test.sh runs these under its own Xvfb)";
@@ -162,9 +264,11 @@ class WindowShotsTest : public ::testing::Test {
 
     static skytest::TempDir* dir_;
     static ShotRun* run_;
+    static std::vector<ShotRun>* shapes_;
 };
 skytest::TempDir* WindowShotsTest::dir_ = nullptr;
 ShotRun* WindowShotsTest::run_ = nullptr;
+std::vector<ShotRun>* WindowShotsTest::shapes_ = nullptr;
 
 TEST_F(WindowShotsTest, EveryScreenIsDrawnAndNoneIsBlank) {
     const std::vector<std::string> names = {
@@ -270,6 +374,100 @@ TEST_F(WindowShotsTest, TheWorldIsDrawnBehindTheLevelsCanvases) {
     Rect r = rect("path:Canvas/InstructionPanel");
     if (full.w && world.w) {
         EXPECT_LT(sameShare(full, world, r), 0.3);
+    }
+}
+
+TEST_F(WindowShotsTest, AtEveryShapeTheFullScreenPanelsCoverTheWindow) {
+    const char* const panels[] = {"path:Dialogs/LoadingPanel", "path:Canvas/TutorialMessage",
+                                  "path:FadeCanvas/BlackScreen", "path:Canvas/LoadingPanel"};
+    for (size_t k = 0; k < kShapes.size(); ++k) {
+        const ShotRun* r = shape(k);
+        if (!r) continue;
+        const Shape& s = kShapes[k];
+        for (const char* p : panels) {
+            auto it = r->rects.find(p);
+            if (it == r->rects.end()) {
+                ADD_FAILURE() << s.name() << ": no rect printed for " << p;
+                continue;
+            }
+            const Rect& a = it->second;
+            EXPECT_TRUE(a.x <= 0 && a.y <= 0 && a.x + a.w >= s.w && a.y + a.h >= s.h)
+                << s.name() << ": " << p << " covers " << a.x << "," << a.y << " " << a.w << "x" << a.h;
+        }
+        // In the cut scene's fade the picture is dark to its corners (the HUD there shows
+        // through the nearly black panel only faintly).
+        Picture fade = shapeShot(k, "level_fade");
+        if (!fade.w) continue;
+        EXPECT_EQ(fade.w, s.w);
+        EXPECT_EQ(fade.h, s.h);
+        int m = std::max(8, s.h / 20);
+        Px centre = median(fade, {s.w / 2 - m, s.h / 2 - m, 2 * m, 2 * m});
+        EXPECT_LT(centre.r + centre.g + centre.b, 60) << s.name() << ": the fade is not dark";
+        const Rect corners[] = {
+            {0, 0, m, m}, {s.w - m, 0, m, m}, {0, s.h - m, m, m}, {s.w - m, s.h - m, m, m}};
+        for (const Rect& c : corners)
+            EXPECT_LT(median(fade, c).r + median(fade, c).g + median(fade, c).b, 60)
+                << s.name() << ": the fade does not reach the corner at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(WindowShotsTest, AtEveryShapeNoTwoButtonsAPlayerSeesOverlap) {
+    for (size_t k = 0; k < kShapes.size(); ++k) {
+        const ShotRun* r = shape(k);
+        if (!r) continue;
+        EXPECT_GE(r->ui.size(), 8u) << kShapes[k].name() << ": uicheck printed too few screens";
+        for (size_t n = 0; n < r->ui.size(); ++n) {
+            std::vector<const UiItem*> shown;
+            for (auto& it : r->ui[n].items)
+                if (it.kind != "label" && it.top) shown.push_back(&it);
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_EQ(shown[i]->rect.overlap(shown[j]->rect), 0)
+                        << kShapes[k].name() << ", screen " << n << ": " << shown[i]->path << " overlaps "
+                        << shown[j]->path;
+        }
+    }
+}
+
+TEST_F(WindowShotsTest, AtEveryShapeNoLabelSpillsOutOfItsBox) {
+    for (size_t k = 0; k < kShapes.size(); ++k) {
+        const ShotRun* r = shape(k);
+        if (!r) continue;
+        size_t labels = 0;
+        for (size_t n = 0; n < r->ui.size(); ++n)
+            for (auto& it : r->ui[n].items) {
+                if (it.kind != "label") continue;
+                ++labels;
+                const Rect &a = it.rect, &g = it.glyphs;
+                // A pixel of rounding either way.
+                bool inside = g.x >= a.x - 1 && g.y >= a.y - 1 && g.x + g.w <= a.x + a.w + 1 &&
+                              g.y + g.h <= a.y + a.h + 1;
+                EXPECT_TRUE(inside) << kShapes[k].name() << ", screen " << n << ": the text of " << it.path
+                                    << " (" << g.x << "," << g.y << " " << g.w << "x" << g.h
+                                    << ") spills out of its box (" << a.x << "," << a.y << " " << a.w << "x"
+                                    << a.h << ")";
+            }
+        EXPECT_GT(labels, 20u) << kShapes[k].name();
+    }
+}
+
+TEST_F(WindowShotsTest, AtEveryShapeAFingerOnADrivingPadMovesThatControlOnly) {
+    struct Want {
+        float steer, throttle, brake;
+    };
+    const std::map<std::string, Want> want = {
+        {"Left", {-1, 0, 0}}, {"Right", {1, 0, 0}}, {"Brake", {0, 0, 1}}, {"Throttle", {0, 1, 0}}};
+    for (size_t k = 0; k < kShapes.size(); ++k) {
+        const ShotRun* r = shape(k);
+        if (!r) continue;
+        ASSERT_EQ(r->holds.size(), 4u) << kShapes[k].name();
+        for (auto& h : r->holds) {
+            const Want& w = want.at(h.pad);
+            auto got = [&](const char* c) { return h.controls.count(c) ? h.controls.at(c) : -9.f; };
+            EXPECT_EQ(got("steer"), w.steer) << kShapes[k].name() << ": a finger on " << h.pad;
+            EXPECT_EQ(got("throttle"), w.throttle) << kShapes[k].name() << ": a finger on " << h.pad;
+            EXPECT_EQ(got("brake"), w.brake) << kShapes[k].name() << ": a finger on " << h.pad;
+        }
     }
 }
 

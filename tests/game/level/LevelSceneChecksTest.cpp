@@ -83,6 +83,25 @@ TEST(LevelSceneChecks, NameWhatABrokenCourseGetsWrong) {
                  if (comps[i]["type"] == "DeductionCount") comps.erase(i);
          },
          "a vehicle root carries DeductionCount"},
+        {"the fade at a fixed size in the middle",
+         [](Json& s) {
+             auto& rt = component(*findObject(s["objects"], "FadeCanvas/BlackScreen"), "RectTransform");
+             rt["anchorMin"] = Json::array({0.5, 0.5});
+             rt["anchorMax"] = Json::array({0.5, 0.5});
+             rt["sizeDelta"] = Json::array({1280, 720});
+         },
+         "FadeCanvas/BlackScreen: a fade must cover the window"},
+        {"the loading panel moved off its corner",
+         [](Json& s) {
+             (*findObject(s["objects"], "Canvas/LoadingPanel"))["position"] = Json::array({40, 0, 0});
+         },
+         "Canvas/LoadingPanel: the loading panel must cover the window"},
+        {"the tutorial's message layer inside a centred holder",
+         [](Json& s) {
+             auto& rt = component(*findObject(s["objects"], "Canvas/TutorialMessage"), "RectTransform");
+             rt["anchorMax"] = Json::array({0.5, 1});
+         },
+         "Canvas/TutorialMessage: the tutorial's message layer must cover the window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
