@@ -20,6 +20,8 @@
 //   gameplay  the "Game Play" scene as the game loads it, 600 frames of 1/60 s (N = 1).
 //   level     career level N from the frame that loads it: the whole course placed, the
 //             throttle held from the first frame, 600 frames of 1/60 s. Reports its frames.
+//   loadlevel career level N loaded in the background as the game does it: the loading
+//             frames, the swap and the 600 frames after it.
 //
 // Usage: peer_scenarios [scenario[:N] ...]   (default: every case of the peer's table)
 #include <time.h>
@@ -41,6 +43,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/scene_io/SceneLibrary.h"
+#include "engine/scene_io/SceneLoad.h"
 #include "engine/tween/TweenSystem.h"
 
 using namespace sky;
@@ -292,6 +295,48 @@ Run runCareerLevel(int level) {
     return r;
 }
 
+// Career level N loaded as the game loads it (in the background, from an empty scene):
+// every loading frame and the frames after the swap are timed. Reports the loading frames'
+// count and worst, the first five frames after the loading screen and the worst after it.
+Run runLoadLevel(int level) {
+    BenchEngine b;
+    Engine& e = *b.engine;
+    Run r;
+    r.scenario = "loadlevel" + std::to_string(level);
+    r.n = 1;
+    e.prefs().write("SelectedMode", 2);
+    e.prefs().write("SelectedVehicleIndex", 0);
+    e.prefs().write("selectedLevelNumber", level);
+    e.prefs().write("TotalEarning", 250);
+    auto t0 = SteadyClock::now();
+    auto load = e.loadSceneAsync("Game Play");
+    std::vector<double> loading;
+    while (!load->isDone() && loading.size() < 10000) {
+        auto f0 = SteadyClock::now();
+        e.frame(kFrame);
+        loading.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - f0).count());
+    }
+    r.setupMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
+    e.input().setHeld("up", true);
+    for (int i = 0; i < kFrames; ++i) {
+        double c0 = threadCpuUs();
+        auto f0 = SteadyClock::now();
+        e.frame(kFrame);
+        auto f1 = SteadyClock::now();
+        r.frameCpuUs.push_back(threadCpuUs() - c0);
+        r.frameUs.push_back(std::chrono::duration<double, std::micro>(f1 - f0).count());
+    }
+    // The frame that swaps the scene in is the last of the loading screen's.
+    char buf[256];
+    double worstLoading = loading.empty() ? 0 : *std::max_element(loading.begin(), loading.end());
+    std::snprintf(buf, sizeof buf, "loading_frames=%zu worst_loading_us=%.1f swap_us=%.1f first_us=%.1f,%.1f,%.1f,%.1f,%.1f",
+                  loading.size(), worstLoading, loading.empty() ? 0 : loading.back(), r.frameUs[0], r.frameUs[1],
+                  r.frameUs[2], r.frameUs[3], r.frameUs[4]);
+    r.checks = buf;
+    r.ok = load->isDone() && !load->failed() && e.scene().name() == "Game Play";
+    return r;
+}
+
 void print(const Run& r) {
     std::vector<double> sorted = r.frameUs;
     std::sort(sorted.begin(), sorted.end());
@@ -342,9 +387,11 @@ int main(int argc, char** argv) {
             r = runGamePlay();
         else if (name == "level")
             r = runCareerLevel(colon == std::string::npos ? 1 : n);
+        else if (name == "loadlevel")
+            r = runLoadLevel(colon == std::string::npos ? 1 : n);
         else {
             std::fprintf(stderr,
-                         "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level)\n",
+                         "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level, loadlevel)\n",
                          name.c_str());
             return 2;
         }

@@ -159,6 +159,8 @@ class Engine {
     void swapInScene(std::unique_ptr<Scene> scene);
     void awakenTree(Object& o);
     void advanceLoads();
+    void advanceLoad(SceneLoad& load);
+    Object* adoptInstance(std::unique_ptr<Object> owned, Object* parent);
     void pollRemoteSettings();
 
     EngineConfig config_;
@@ -181,6 +183,9 @@ class Engine {
     std::unique_ptr<Scene> active_;
     Scene kept_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    // Templates the last background load built ahead for the scene's starts, by name.
+    std::unique_ptr<Scene> builtAhead_;
+    std::vector<std::pair<std::string, Object*>> builtAheadRoots_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Object>> removeObjects_;
     std::vector<Handle<Component>> removeComponents_;

@@ -252,7 +252,7 @@ void PhysicsWorld::Impl::addObject(ColliderSlot& s, int group, int bodyId) {
         freshTriggers.push_back(&s);
     } else {
         world.addCollisionObject(o.get(), group, maskFor(group));
-        if (group != kBodyTrigger) wakeAround(*o);
+        if (group != kBodyTrigger && sleepersNow) wakeAround(*o);
     }
     s.object = std::move(o);
 }
@@ -459,6 +459,12 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
 
 // Places what was switched on and rebuilds the bodies whose colliders changed.
 void PhysicsWorld::Impl::prepare() {
+    // Only a sleeping dynamic body needs waking by what appears beside it; with none (a
+    // level being placed, the bike riding) the scene's worth of statics skips the search.
+    sleepersNow = std::any_of(bodies.begin(), bodies.end(), [](const auto& entry) {
+        const BodySlot& b = *entry.second;
+        return b.rb && b.inWorld && !b.kinematic && !b.rb->isActive();
+    });
     if (ownersChanged) {
         ownersChanged = false;
         for (auto& [serial, s] : colliders) pending.insert(serial);

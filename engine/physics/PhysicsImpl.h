@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
     // their chain change without any hook telling the world.
     std::set<uint64_t> waiting;
     bool ownersChanged = false;  // a body came: every collider looks again
+    bool sleepersNow = true;     // a dynamic body rests: statics placed now wake what they meet
     int nextBodyId = 1;
 
     // ---- ContactOwners
