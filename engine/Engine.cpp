@@ -21,6 +21,7 @@ Engine::Engine(EngineConfig config)
       scheduler_(clock_, [this](Component* c, const char* what,
                                 const std::function<void()>& fn) { guard(c, what, fn); }),
       kept_("Kept", this) {
+    clock_.setFixedStep(config_.fixedStep);
     kept_.live_ = true;
     prefs_ = std::make_unique<ProgressStore>(config_.dataDir);
     remote_ = std::make_unique<RemoteSettings>(config_.dataDir);
@@ -147,7 +148,7 @@ void Engine::fixedSteps() {
     while (clock_.takeFixedStep()) {
         clock_.setInFixedStep(true);
         runHook(hooks_.fixedUpdate, "onFixedUpdate", &Component::onFixedUpdate);
-        physics_->step(Clock::kFixedStep);
+        physics_->step(clock_.fixedStep());
         clock_.setInFixedStep(false);
         if (++steps >= config_.maxFixedStepsPerFrame) {
             clock_.dropBacklog();

@@ -58,6 +58,9 @@ struct EngineConfig {
     std::string remoteSettingsUrl;
     std::vector<FieldOverride> overrides;
     int maxFixedStepsPerFrame = 8;
+    // Seconds of one physics step. The game plays at 0.02; the peer benchmarks match the
+    // peer's one step per 1/60 s frame.
+    double fixedStep = Clock::kFixedStep;
 };
 
 // The window: gathers device input before each frame and draws after it. Headless runs

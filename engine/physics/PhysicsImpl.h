@@ -109,6 +109,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
         bool seen = false;
     };
     std::map<TriggerPairKey, TriggerPair> triggerPairs;
+    std::vector<ContactPair> triggerTouches;  // box against box trigger pairs of this step
 
     // By collider serial; asked for every touching pair every step, so a hash: with a
     // level's thousands a tree's walk was most of a step. (Placing goes by `pending`'s order.)
@@ -161,6 +162,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
     void syncIn(double dt);
     void syncMoved();
     void updateTriggerPairs();
+    bool boxesMeet(BodySlot& b, ColliderSlot& trigger);
     void dropTriggerPairs(const BodySlot* body, const ColliderSlot* trigger);
     void syncBody(BodySlot& b, double dt);
     void syncCollider(ColliderSlot& s);

@@ -18,7 +18,8 @@ void PhysicsWorld::Impl::step(double dt) {
     world.stepSimulation(btScalar(dt), 0, btScalar(dt));
     syncOut();
     updateTriggerPairs();
-    std::vector<ContactPair> candidates;
+    std::vector<ContactPair> candidates = std::move(triggerTouches);
+    triggerTouches.clear();
     ContactTracker::collectManifolds(dispatcher, candidates);
     deliverAll(contacts.update(std::move(candidates), *this));
 }
