@@ -20,7 +20,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 bin="$build/bench/peer_scenarios"
-peer=${PEER:-$here/../../shared/peers/godot}
+# The shared folder sits beside the checkout (main) or one level further up (a worktree).
+peer=${PEER:-}
+if [ -z "$peer" ]; then
+    for p in "$here/../../shared/peers/godot" "$here/../../../shared/peers/godot"; do
+        [ -d "$p/project" ] && { peer=$p; break; }
+    done
+fi
 rounds=${ROUNDS:-3}
 [ "$rounds" -ge 3 ] || rounds=3
 cpus=${CPUS:-2-5}
@@ -54,7 +60,7 @@ export LANG=en_US.UTF-8
 
 project="$tmp/project"
 have_project=0
-if [ -d "$peer/project" ]; then
+if [ -n "$peer" ] && [ -d "$peer/project" ]; then
     have_project=1
     cp -r "$peer/project" "$project"
     chmod -R u+w "$project"
@@ -111,7 +117,9 @@ peer_run() {  # runtime scenario N physics -> one line: ns median_frame_us worst
     [ -n "$out" ] || { echo "nan nan nan failed"; return; }
     local checks
     checks=$(tr ' ' '\n' <<<"$out" | grep -E '^(mean_t|fired|mean_scale_x|entered|exited|physics_steps)=' | tr '\n' ' ')
-    echo "$(awk '{print $6}' <<<"$out") $(field median_frame_us <<<"$out") $(field worst_frame_us <<<"$out") $checks"
+    local ns  # the fifth field after RESULT (its FRAMES line comes first)
+    ns=$(tr ' ' '\n' <<<"$out" | awk '$0 == "RESULT" { f = 1; i = 0; next } f && ++i == 5 { print; exit }')
+    echo "${ns:-nan} $(field median_frame_us <<<"$out") $(field worst_frame_us <<<"$out") $checks"
 }
 
 ours_run() {  # case -> one line: ns median_frame_us worst_frame_us checks

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/platform/RemoteSettings.h"
@@ -412,7 +413,14 @@ void Engine::advanceLoad(SceneLoad& load) {
             }
             case Phase::Templates: {
                 if (w.nextTemplate >= w.templates.size()) {
-                    load.ready_ = true;
+                    auto gather = [&](Object& o) {
+                        for (auto& c : o.components())
+                            if (auto* collider = dynamic_cast<Collider*>(c.get())) w.colliders.emplace_back(collider);
+                    };
+                    load.scene_->forEachObject(gather);
+                    if (w.staging) w.staging->forEachObject(gather);
+                    w.unitsKnown += double(w.colliders.size());
+                    w.phase = Phase::Colliders;
                     break;
                 }
                 const std::string& name = w.templates[w.nextTemplate];
@@ -440,6 +448,14 @@ void Engine::advanceLoad(SceneLoad& load) {
                 ++w.nextTemplate;
                 break;
             }
+            case Phase::Colliders:
+                while (budget > 0 && w.nextCollider < w.colliders.size()) {
+                    if (Collider* c = w.colliders[w.nextCollider].get()) physics_->buildAhead(*c);
+                    ++w.nextCollider;
+                    --budget;
+                }
+                if (w.nextCollider >= w.colliders.size()) load.ready_ = true;
+                break;
         }
     }
     w.unitsDone += double(start - std::max(budget, 0));

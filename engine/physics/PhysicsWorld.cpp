@@ -36,6 +36,10 @@ void PhysicsWorld::placeSwitchedOn() {
     impl_->prepare();
 }
 
+bool PhysicsWorld::buildAhead(Collider& c) {
+    return impl_->stage(c);  // its trigger enters the tree with the frame's placements
+}
+
 Vec3 PhysicsWorld::gravity() const {
     return fromBt(impl_->world.getGravity());
 }
@@ -153,6 +157,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
             btTransform from, to;
             void Process(const btDbvtNode* leaf) override {
                 auto* s = static_cast<Impl::ColliderSlot*>(leaf->data);
+                if (s->dormant) return;
                 btCollisionObject* o = s->object.get();
                 btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
                                                 *cb);

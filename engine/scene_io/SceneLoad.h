@@ -8,12 +8,13 @@ class Scene;
 
 // A background scene load. Its work is spread over frames, a share of it each frame: the
 // file is read, its objects are made, their fields read, and the templates its components
-// instantiate at their start (fields marked builtWhileLoading) built ahead. Progress runs
+// instantiate at their start (fields marked builtWhileLoading) built ahead, and the static
+// colliders of both built, dormant, in the physics world. Progress runs
 // 0..0.9 with the share of that work done and stays at 0.9 until the frame that swaps the
 // scene in, then reads 1.
 class SceneLoad {
   public:
-    // Objects made or components read per frame.
+    // Objects made, components read or colliders built per frame.
     static constexpr int kUnitsPerFrame = 300;
 
     explicit SceneLoad(std::string name);

@@ -5,14 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLoad.h"
 
 namespace sky {
 
 struct SceneLoad::Work {
-    enum class Phase { Read, Build, Fields, Templates } phase = Phase::Read;
+    enum class Phase { Read, Build, Fields, Templates, Colliders } phase = Phase::Read;
     std::shared_ptr<const Json> doc;
     std::unique_ptr<SceneBuilder> builder;
     // Templates the scene's components instantiate at their start, built ahead into `staging`.
@@ -22,6 +24,9 @@ struct SceneLoad::Work {
     std::unique_ptr<SceneBuilder> templateBuilder;
     std::unique_ptr<Scene> staging;
     std::vector<std::pair<std::string, Object*>> built;  // roots in `staging`
+    // The static colliders of all that, built ahead in the physics world.
+    std::vector<Handle<Collider>> colliders;
+    size_t nextCollider = 0;
     double unitsDone = 0, unitsKnown = 1;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene_io/SceneLoad.h"
 #include "support/EngineFixture.h"
 
@@ -29,11 +30,14 @@ class Placer : public Component {
     SKY_COMPONENT(Placer)
   public:
     TemplateRef piece;
+    bool underHolder = false;
     Object* placed = nullptr;
-    void onStart() override { placed = engine().instantiate(piece.name); }
+    void onStart() override {
+        placed = engine().instantiate(piece.name, underHolder ? scene().findRoot("Holder") : nullptr);
+    }
 };
 SKY_DESCRIBE(Placer) {
-    c.field("piece", &Placer::piece).builtWhileLoading();
+    c.field("piece", &Placer::piece).builtWhileLoading().field("underHolder", &Placer::underHolder);
 }
 
 class BackgroundLoadTest : public skytest::EngineFixture {
@@ -51,7 +55,12 @@ class BackgroundLoadTest : public skytest::EngineFixture {
             << R"({"name": "Big", "objects": [)" << objects
             << R"({"name": "Placer", "components": [{"type": "Placer", "piece": "Piece"}]}]})";
         std::ofstream(dir / "templates" / "Piece.json")
-            << R"({"name": "Piece", "components": [{"type": "Piece"}], "children": [{"name": "Child"}]})";
+            << R"({"name": "Piece", "components": [{"type": "Piece"}, {"type": "BoxCollider", "size": [1, 1, 1]}],
+                   "children": [{"name": "Child"}]})";
+        std::ofstream(dir / "scenes" / "ground.json") << R"({"name": "Ground", "objects": [
+            {"name": "Floor", "position": [0, -5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+            {"name": "Holder", "position": [10, 0, 0]},
+            {"name": "Placer", "components": [{"type": "Placer", "piece": "Piece", "underHolder": true}]}]})";
         start({.assetDir = dir, .overrides = {}});
     }
     skytest::TempDir assets_;
@@ -94,6 +103,28 @@ TEST_F(BackgroundLoadTest, ATemplateTheScenePlacesAtItsStartIsBuiltWhileLoading)
     // A second instance is built at once, as any other.
     engine().instantiate("Piece");
     EXPECT_EQ(made, 2);
+}
+
+bool hitsBelow(Engine& e, float x) {
+    return e.physics().raycast({x, 20, 0}, {0, -1, 0}, 50).has_value();
+}
+
+TEST_F(BackgroundLoadTest, CollidersBuiltWhileLoadingAreFoundOnlyOnceTheSceneIsIn) {
+    auto load = engine().loadSceneAsync("Ground");
+    while (!load->isDone()) {
+        EXPECT_FALSE(hitsBelow(engine(), 0)) << "the floor of a scene still loading";
+        frames(1);
+    }
+    EXPECT_TRUE(hitsBelow(engine(), 0));
+    // The template built ahead was placed under a moved holder: its box is found there.
+    EXPECT_TRUE(hitsBelow(engine(), 10));
+    auto hit = engine().physics().raycast({10, 20, 0}, {0, -1, 0}, 50);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+    // Removing what was built ahead takes it out of the world.
+    engine().remove(*scene().findRoot("Floor"));
+    frames(1);
+    EXPECT_FALSE(hitsBelow(engine(), 0));
 }
 
 }  // namespace
