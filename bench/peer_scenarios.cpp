@@ -30,8 +30,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -134,7 +134,8 @@ struct Run {
 
 struct BenchEngine {
     // The peer's cases step once a frame; the game's own scenes keep the game's step.
-    explicit BenchEngine(double fixedStep = kFrame) : dir(fs::temp_directory_path() / ("skyshift-peer-bench-" + std::to_string(::getpid()))) {
+    explicit BenchEngine(double fixedStep = kFrame)
+        : dir(fs::temp_directory_path() / ("skyshift-peer-bench-" + std::to_string(::getpid()))) {
         fs::create_directories(dir);
         EngineConfig cfg;
         cfg.assetDir = SKY_ASSET_DIR;
@@ -153,7 +154,8 @@ struct BenchEngine {
 };
 
 template <class Build, class Armed, class Check>
-Run measure(const std::string& scenario, int n, double fixedStep, Build&& build, Armed&& armed, Check&& check) {
+Run measure(const std::string& scenario, int n, double fixedStep, Build&& build, Armed&& armed,
+            Check&& check) {
     const double frameDt = kFrame;
     BenchEngine b(fixedStep);
     Engine& e = *b.engine;
@@ -184,7 +186,8 @@ Run measure(const std::string& scenario, int n, double fixedStep, Build&& build,
 
 template <class Build, class Check>
 Run measure(const std::string& scenario, int n, double fixedStep, Build&& build, Check&& check) {
-    return measure(scenario, n, fixedStep, build, [](Engine&) {}, check);
+    return measure(
+        scenario, n, fixedStep, build, [](Engine&) {}, check);
 }
 
 Run runUpdate(int n) {
@@ -280,7 +283,8 @@ Run runTriggers(int n) {
         },
         [&](Engine&) { mover->armed = true; },
         [&](Engine&, Run& r) {
-            r.checks = "entered=" + std::to_string(counts.entered) + " exited=" + std::to_string(counts.exited) +
+            r.checks = "entered=" + std::to_string(counts.entered) +
+                       " exited=" + std::to_string(counts.exited) +
                        " moved_steps=" + std::to_string(mover->step);
             r.ok = counts.entered == n && counts.exited == n && mover->step == 590;
         });
@@ -354,9 +358,11 @@ Run runLoadLevel(int level) {
     double worstLoading = loading.empty() ? 0 : *std::max_element(loading.begin(), loading.end());
     std::snprintf(buf, sizeof buf,
                   "loading_frames=%zu worst_loading_us=%.1f swap_us=%.1f first_us=%.1f,%.1f,%.1f,%.1f,%.1f "
-                  "worst_after_10_us=%.1f worst_after_10_frame=%d worst_cpu_after_10_us=%.1f worst_cpu_after_10_frame=%d",
-                  loading.size(), worstLoading, loading.empty() ? 0 : loading.back(), r.frameUs[0], r.frameUs[1],
-                  r.frameUs[2], r.frameUs[3], r.frameUs[4], *settled, int(settled - r.frameUs.begin()) + 1, *settledCpu,
+                  "worst_after_10_us=%.1f worst_after_10_frame=%d worst_cpu_after_10_us=%.1f "
+                  "worst_cpu_after_10_frame=%d",
+                  loading.size(), worstLoading, loading.empty() ? 0 : loading.back(), r.frameUs[0],
+                  r.frameUs[1], r.frameUs[2], r.frameUs[3], r.frameUs[4], *settled,
+                  int(settled - r.frameUs.begin()) + 1, *settledCpu,
                   int(settledCpu - r.frameCpuUs.begin()) + 1);
     r.checks = buf;
     r.ok = load->isDone() && !load->failed() && e.scene().name() == "Game Play";
@@ -378,10 +384,11 @@ void print(const Run& r) {
     int slowestCpu = int(worstCpu - r.frameCpuUs.begin());
     std::printf(
         "RESULT %s %d %zu %.1f %.2f us_per_frame=%.1f setup_ms=%.1f median_frame_us=%.1f worst_frame_us=%.1f "
-        "worst_frame=%d worst_cpu_frame_us=%.1f worst_cpu_frame=%d median_ns=%.2f physics_steps=%ld %s check=%s\n",
+        "worst_frame=%d worst_cpu_frame_us=%.1f worst_cpu_frame=%d median_ns=%.2f physics_steps=%ld %s "
+        "check=%s\n",
         r.scenario.c_str(), r.n, r.frameUs.size(), wallUs / 1000.0, nsPer, wallUs / double(r.frameUs.size()),
-        r.setupMs, median, worst, slowest + 1, worstCpuUs, slowestCpu + 1, nsMedian, r.physicsSteps, r.checks.c_str(),
-        r.ok ? "ok" : "FAILED");
+        r.setupMs, median, worst, slowest + 1, worstCpuUs, slowestCpu + 1, nsMedian, r.physicsSteps,
+        r.checks.c_str(), r.ok ? "ok" : "FAILED");
     std::fflush(stdout);
 }
 
@@ -416,9 +423,10 @@ int main(int argc, char** argv) {
         else if (name == "loadlevel")
             r = runLoadLevel(colon == std::string::npos ? 1 : n);
         else {
-            std::fprintf(stderr,
-                         "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level, loadlevel)\n",
-                         name.c_str());
+            std::fprintf(
+                stderr,
+                "unknown scenario '%s' (update, timers, tweens, triggers, gameplay, level, loadlevel)\n",
+                name.c_str());
             return 2;
         }
         print(r);

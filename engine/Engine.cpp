@@ -415,7 +415,8 @@ void Engine::advanceLoad(SceneLoad& load) {
                 if (w.nextTemplate >= w.templates.size()) {
                     auto gather = [&](Object& o) {
                         for (auto& c : o.components())
-                            if (auto* collider = dynamic_cast<Collider*>(c.get())) w.colliders.emplace_back(collider);
+                            if (auto* collider = dynamic_cast<Collider*>(c.get()))
+                                w.colliders.emplace_back(collider);
                     };
                     load.scene_->forEachObject(gather);
                     if (w.staging) w.staging->forEachObject(gather);
@@ -442,7 +443,8 @@ void Engine::advanceLoad(SceneLoad& load) {
                 if (!w.templateBuilder->buildSome(budget) || !w.templateBuilder->readSome(budget)) break;
                 w.templateBuilder->finish();
                 w.templateBuilder->logIssues();
-                if (!w.templateBuilder->tops().empty()) w.built.emplace_back(name, w.templateBuilder->tops().front());
+                if (!w.templateBuilder->tops().empty())
+                    w.built.emplace_back(name, w.templateBuilder->tops().front());
                 w.templateBuilder.reset();
                 w.templateDoc.reset();
                 ++w.nextTemplate;
@@ -459,7 +461,8 @@ void Engine::advanceLoad(SceneLoad& load) {
         }
     }
     w.unitsDone += double(start - std::max(budget, 0));
-    load.share_ = load.ready_ ? 1.0f : std::max(load.share_, float(std::min(w.unitsDone / w.unitsKnown, 0.99)));
+    load.share_ =
+        load.ready_ ? 1.0f : std::max(load.share_, float(std::min(w.unitsDone / w.unitsKnown, 0.99)));
 }
 
 bool Engine::loadSceneNow(const std::string& name) {

@@ -125,7 +125,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
     std::set<uint64_t> waiting;
     std::vector<Handle<Object>> ownersChanged;  // a body came here: the colliders below look again
     bool wokeSolids = false;                    // dormant solids switched on this round
-    bool sleepersNow = true;     // a dynamic body rests: statics placed now wake what they meet
+    bool sleepersNow = true;  // a dynamic body rests: statics placed now wake what they meet
     int nextBodyId = 1;
 
     // ---- ContactOwners

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"

@@ -55,13 +55,12 @@ class TweenStep {
         void (*destroy)(void*);
     };
     template <class Fn>
-    static constexpr Ops inlineOps{
-        [](void* p) { (*static_cast<Fn*>(p))(); },
-        [](void* to, void* from) {
-            ::new (to) Fn(std::move(*static_cast<Fn*>(from)));
-            static_cast<Fn*>(from)->~Fn();
-        },
-        [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
+    static constexpr Ops inlineOps{[](void* p) { (*static_cast<Fn*>(p))(); },
+                                   [](void* to, void* from) {
+                                       ::new (to) Fn(std::move(*static_cast<Fn*>(from)));
+                                       static_cast<Fn*>(from)->~Fn();
+                                   },
+                                   [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
     template <class Fn>
     static constexpr Ops heapOps{
         [](void* p) { (**static_cast<Fn**>(p))(); },

@@ -155,7 +155,7 @@ void TweenSystem::finish(Tween& t) {
     TweenStep fn = std::move(t.complete);
     bool hasOwner = t.hasOwner;
     Component* owner = hasOwner ? t.owner.get() : nullptr;
-    release(size_t(&t - tweens_.data()));  // a restart made by the step takes this slot
+    release(size_t(&t - tweens_.data()));     // a restart made by the step takes this slot
     if (!fn || (hasOwner && !owner)) return;  // no step, or the component that asked for it is gone
     engine_.guard(owner, "tween completion", fn);
 }

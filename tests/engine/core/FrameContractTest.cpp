@@ -33,9 +33,9 @@ enum Step {
     AfterFrame,
     kStepCount
 };
-const char* const kStepNames[] = {"before frame", "scene swap", "first frame", "fixed hook",
+const char* const kStepNames[] = {"before frame",    "scene swap",     "first frame",    "fixed hook",
                                   "physics contact", "per-frame hook", "routine resume", "tween done",
-                                  "late hook", "removal", "after frame"};
+                                  "late hook",       "removal",        "after frame"};
 
 struct Event {
     uint64_t frame;
