@@ -907,17 +907,18 @@ def ramp():
 
 def coin():
     """A coin around the y axis like the cylinder it replaces: 1 m across, 0.12 thick,
-    a raised rim and a star on each face."""
+    a raised rim and a star on each face. Kept light: a level holds nine hundred."""
     m = Model()
     gold, deep = (1.0, 0.82, 0.1), (0.85, 0.6, 0.05)
-    m.add(deep, cylinder(0.44, 0.09, seg=20))
-    m.add(gold, scale(torus(0.45, 0.05, seg=20, tube_seg=6), (1, 1.2, 1)))
+    m.add(deep, cylinder(0.42, 0.08, seg=12))
+    m.add(gold, tube((0, -0.06, 0), (0, 0.06, 0), 0.5, seg=12, caps=False))
+    m.add(gold, flat_ring(0.4, 0.5, 0.06, seg=12) + [tuple(reversed(t)) for t in flat_ring(0.4, 0.5, -0.06, seg=12)])
     star = []
     for i in range(10):
         a = math.pi / 2 + 2 * math.pi * i / 10
         r = 0.28 if i % 2 == 0 else 0.12
         star.append((r * math.cos(a), r * math.sin(a)))
-    m.add(gold, extrude([(a, b) for a, b in star], 0.13, axis="y"))
+    m.add(gold, extrude(star, 0.11, axis="y"))
     return m
 
 
@@ -927,7 +928,7 @@ def ring_model():
     m = Model()
     n = 12
     for k in range(n):
-        tris = torus(0.9, 0.1, seg=3, tube_seg=8, axis="z", arc=(k / n, (k + 1) / n))
+        tris = torus(0.9, 0.1, seg=2, tube_seg=6, axis="z", arc=(k / n, (k + 1) / n))
         m.add((1.0, 1.0, 1.0) if k % 2 == 0 else (0.72, 0.72, 0.72), tris)
     for k in range(4):
         a = 2 * math.pi * k / 4 + math.pi / 4
