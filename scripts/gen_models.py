@@ -262,10 +262,6 @@ def turn(tris, fn, deg):
     return [tuple(fn(p, deg) for p in t) for t in tris]
 
 
-def mirror_x(tris):
-    return [tuple((-p[0], p[1], p[2]) for p in reversed(t)) for t in tris]
-
-
 # ------------------------------------------------------------------ glTF writer
 
 
@@ -324,7 +320,6 @@ WHITE = (0.95, 0.95, 0.95)
 LIGHT = (1.0, 0.95, 0.7)
 TAIL = (0.8, 0.08, 0.06)
 YELLOW = (1.0, 0.85, 0.15)
-SKIN = (0.85, 0.65, 0.5)
 
 # frame, suit, length, style (as the bike templates have them)
 BIKES = [
