@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LockedHint.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -49,6 +50,7 @@ void registerEngineClasses(ClassRegistry& r) {
     r.add<Button>();
     r.add<Canvas>();
     r.add<Image>();
+    r.add<LockedHint>();
     r.add<RectTransform>();
     r.add<Slider>();
     r.add<Text>();

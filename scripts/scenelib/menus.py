@@ -461,11 +461,15 @@ def level_selection(out, count):
              "newSprite": "level_new", "lockedLevelBg": "level_locked_bg", "unlocKedLevelBg": "level_unlocked_bg",
              "borderImage": p + "/Border", "unlockLockedNewLevel": p + "/Icon", "shine": p + "/Shine",
              "levelNumber": n},
+            {"type": "LockedHint", "hint": p + "/Unlock"},
         ], [
             image("Border", size=(200, 170), color=[1, 1, 1, 0.15]),
             image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
             text("Number", str(n), pos=(0, 25), size=(150, 80), font=60),
             image("Icon", pos=(0, -45), size=(56, 56), sprite="level_unlocked" if first else "level_locked"),
+            # what opens a locked level, shown only while it is locked
+            text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=18,
+                 color=(1, 0.85, 0.4, 1), active=False),
         ], pos=(-440 + col * 220, 175 - row * 175)))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
         text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=72, anchor=TOP, color=ACCENT),

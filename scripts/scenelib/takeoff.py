@@ -19,9 +19,7 @@ BIKE_PARK = [0.0, 0.65, 0.0]
 # The helicopter appears hovering over the middle of its pad.
 HELI_SPAWN = [0.0, 2.5, 0.0]
 
-GREY = (0.72, 0.74, 0.78, 1)
 DARK = (0.18, 0.19, 0.21, 1)
-WHITE = (0.95, 0.95, 0.95, 1)
 YELLOW = (1.0, 0.82, 0.1, 1)
 ORANGE = (1.0, 0.45, 0.05, 1)
 
