@@ -1,6 +1,7 @@
 #include "app/Classes.h"
 
 #include "engine/EngineClasses.h"
+#include "engine/core/Reflection.h"
 #include "game/GameClasses.h"
 #include "kit/KitClasses.h"
 

@@ -2,6 +2,8 @@
 // log tap. The commands themselves live in app/*Commands.cpp.
 #include "app/Driver.h"
 
+#include "engine/core/Reflection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -17,8 +19,6 @@ std::map<std::string, DriverCommandSpec, std::less<>>& commands() {
     static std::map<std::string, DriverCommandSpec, std::less<>> table;
     return table;
 }
-
-constexpr size_t kMaxLogLines = 200000;  // what expectations can look back on
 
 bool allDigits(std::string_view s) {
     return !s.empty() && s.size() <= 9 &&
@@ -260,16 +260,23 @@ Driver::Driver(double frameDt, std::ostream& out) : frameDt_(frameDt), out_(out)
     previousSink_ = log::setSink([this](log::Level level, std::string_view text) {
         std::string line = std::string(log::levelPrefix(level)) + ": " + std::string(text);
         out_ << line << '\n' << std::flush;
-        if (logLines_.size() >= kMaxLogLines) {
-            logLines_.erase(logLines_.begin(), logLines_.begin() + kMaxLogLines / 2);
-            logCursor_ = logCursor_ > kMaxLogLines / 2 ? logCursor_ - kMaxLogLines / 2 : 0;
-        }
         logLines_.push_back(std::move(line));
+        if (logLines_.size() > kKeptLogLines) {
+            logLines_.pop_front();
+            if (logCursor_ > 0) --logCursor_;
+        }
     });
 }
 
 Driver::~Driver() {
     log::setSink(previousSink_);
+}
+
+void Driver::setLogCursor(size_t at) {
+    // Lines before the cursor can never be matched again: let them go.
+    const size_t drop = std::min(at, logLines_.size());
+    logLines_.erase(logLines_.begin(), logLines_.begin() + std::ptrdiff_t(drop));
+    logCursor_ = at - drop;
 }
 
 size_t Driver::findLog(const std::string& text, size_t from) const {
@@ -343,11 +350,44 @@ void Driver::execute(const std::vector<std::string>& words) {
     spec.run(*this, args);
 }
 
+namespace {
+
+enum class LineRead { Line, End, TooLong };
+
+// One line, without its end; a line past the limit is not read further.
+LineRead readLine(std::istream& in, std::string& line, size_t limit) {
+    line.clear();
+    for (char c; in.get(c);) {
+        if (c == '\n') return LineRead::Line;
+        if (line.size() >= limit) return LineRead::TooLong;
+        line.push_back(c);
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+}  // namespace
+
 int Driver::run(std::istream& script) {
     std::string line;
     int lineNo = 0;
-    while (!quit_ && std::getline(script, line)) {
+    // A stream that fails (a folder given as the script, a read error) raises its error
+    // here instead of reading as the end of the script.
+    script.exceptions(std::ios::badbit);
+    while (!quit_) {
+        LineRead got = LineRead::End;
+        try {
+            got = readLine(script, line, kMaxLineBytes);
+        } catch (const std::exception& e) {
+            print("error: the script cannot be read after line " + std::to_string(lineNo) + ": " + e.what());
+            return 3;
+        }
+        if (got == LineRead::End) break;
         ++lineNo;
+        if (got == LineRead::TooLong) {
+            print("error: script line " + std::to_string(lineNo) + " is longer than " +
+                  std::to_string(kMaxLineBytes) + " bytes");
+            return 3;
+        }
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         std::string err;

@@ -3,6 +3,7 @@
 // line, and prints every log line as it happens. Journeys and bug reports are scripts.
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -94,11 +95,16 @@ class Driver {
     Json dump(Object& o);
     bool quitRequested() const { return quit_; }
 
-    // ---- the log, for expectations: a cursor walks forward so they check order
+    // ---- the log, for expectations: a cursor walks forward so they check order. Only the
+    // lines from the cursor on are kept (no expectation looks back past it), and at most
+    // kKeptLogLines of those, so a long run does not grow with its log.
+    static constexpr size_t kKeptLogLines = 50000;
     size_t findLog(const std::string& text, size_t from) const;
     size_t logCursor() const { return logCursor_; }
-    void setLogCursor(size_t at) { logCursor_ = at; }
+    void setLogCursor(size_t at);
     size_t logSize() const { return logLines_.size(); }
+    // Lines a script may hold (longer ones are refused, exit 3).
+    static constexpr size_t kMaxLineBytes = 64 * 1024;
 
     static std::vector<std::string> splitWords(const std::string& line, std::string& error);
 
@@ -109,7 +115,7 @@ class Driver {
     double frameDt_;
     std::ostream& out_;
     log::Sink previousSink_;
-    std::vector<std::string> logLines_;
+    std::deque<std::string> logLines_;
     size_t logCursor_ = 0;
     bool quit_ = false;
     bool realtime_ = false;

@@ -3,18 +3,19 @@
 #include <sstream>
 
 #include "app/Driver.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 
 namespace sky::app {
 namespace {
 
 // Numbers compare with a little slack: a value written as 0.92 is stored as a float.
-bool sameValue(const Json& a, const Json& b) {
-    if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= 1e-4;
+bool sameValue(const Json& a, const Json& b, double slack = 1e-4) {
+    if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= slack;
     if (a.is_array() && b.is_array()) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (!sameValue(a[i], b[i])) return false;
+            if (!sameValue(a[i], b[i], slack)) return false;
         return true;
     }
     return a == b;
@@ -28,11 +29,17 @@ bool matches(const Json& have, const std::string& want) {
 
 Json dumpKey(Driver& d, Object& o, const std::string& key) {
     Json j = d.dump(o);
-    // "components.Button" reaches inside the dump.
+    // "components.Button" reaches inside the dump, "position.1" into a list.
     Json* cur = &j;
     std::stringstream ss(key);
     std::string part;
     while (std::getline(ss, part, '.')) {
+        if (cur->is_array() && !part.empty() && part.find_first_not_of("0123456789") == std::string::npos) {
+            size_t i = std::stoul(part);
+            if (i >= cur->size()) return Json();
+            cur = &(*cur)[i];
+            continue;
+        }
         if (!cur->is_object() || !cur->contains(part)) return Json();
         cur = &(*cur)[part];
     }
@@ -48,6 +55,22 @@ void expectDump(Driver& d, const DriverArgs& a) {
     Json have = dumpKey(d, d.designate(a[0]), a[1]);
     if (!matches(have, a[2]))
         d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2]);
+}
+
+// A number (or each number of a list, such as a position) within TOL of VALUE.
+void expectNear(Driver& d, const DriverArgs& a) {
+    Json have = dumpKey(d, d.designate(a[0]), a[1]);
+    Json want = parseJsonOrWord(a[2]);
+    double slack = toNumber(d, a[3]);
+    if (!sameValue(have, want, slack))
+        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2] + " within " +
+                            a[3]);
+}
+
+void expectQuality(Driver& d, const DriverArgs& a) {
+    int have = d.engine().render().qualityLevel;
+    if (std::to_string(have) != a[0])
+        d.expectationFailed("quality is " + std::to_string(have) + ", expected " + a[0]);
 }
 
 void until(Driver& d, const DriverArgs& a) {
@@ -101,11 +124,15 @@ void registerExpectCommands() {
          "expects a field's value (JSON, or a bare word for text)", Clock::None, expectGet},
         {"expect-dump", 3, 3, "expect-dump D KEY VALUE",
          "expects a value of the object's dump (KEY may be a.b)", Clock::None, expectDump},
+        {"expect-near", 4, 4, "expect-near D KEY VALUE TOL",
+         "expects the dump's number (or each number of a list) within TOL of VALUE", Clock::None, expectNear},
         {"until", 3, 4, "until D KEY VALUE [TIMEOUT_S]",
          "runs frames until the dump's KEY has VALUE (default 30 s; exit 4 on timeout)", Clock::GameTime,
          until},
         {"expect-pref", 2, 2, "expect-pref KEY VALUE", "expects a progress store value", Clock::None,
          expectPref},
+        {"expect-quality", 1, 1, "expect-quality N", "expects the quality level the frame is drawn at",
+         Clock::None, expectQuality},
         {"expect-scene", 1, 1, "expect-scene NAME", "expects the active scene", Clock::None, expectScene},
         {"expect-log", 1, 1, "expect-log TEXT",
          "expects a log line containing TEXT after the last one matched", Clock::None, expectLog},

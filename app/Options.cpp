@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/scene_io/SceneLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,9 +16,34 @@ std::string usage() {
            "                [--screenshot-dir DIR] [--window-size WxH] [--fullscreen]\n";
 }
 
+std::vector<std::filesystem::path> assetDirCandidates(const std::filesystem::path& binary) {
+    auto dir = binary.parent_path();
+    // Installed: the game's data folder beside bin/. In the build folder: the link CMake
+    // leaves next to the binary (or a folder copied there).
+    return {(dir / SKY_DATA_FROM_BIN / "assets").lexically_normal(), dir / "assets"};
+}
+
+std::filesystem::path findAssetDir(const std::filesystem::path& binary) {
+    auto candidates = assetDirCandidates(binary);
+    std::error_code ec;
+    for (auto& c : candidates)
+        if (std::filesystem::is_directory(c / "scenes", ec)) return c;
+    return candidates.front();
+}
+
 std::filesystem::path defaultAssetDir() {
     if (const char* env = std::getenv("SKYSHIFT_ASSETS"); env && *env) return env;
-    return SKY_ASSET_DIR;
+    std::error_code ec;
+    auto binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto dir = findAssetDir(binary);
+    if (!std::filesystem::is_directory(dir / "scenes", ec))
+        std::fprintf(stderr, "skyshift: no game assets in %s (give --assets DIR)\n", dir.c_str());
+    return dir;
+}
+
+Options forWindow(Options options) {
+    if (!options.platformGiven) options.platform = PlatformKind::Desktop;
+    return options;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -63,6 +89,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.assetDir = *v;
+            o.assetDirGiven = true;
         } else if (a == "--platform") {
             auto v = value("android, ios or desktop");
             if (!v) return std::nullopt;
@@ -72,6 +99,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.platform = *k;
+            o.platformGiven = true;
         } else if (a == "--seed") {
             auto v = value("a number");
             if (!v) return std::nullopt;
@@ -140,6 +168,45 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
     }
     return o;
+}
+
+namespace {
+
+bool holdsComponent(const nlohmann::json& j, const std::string& className) {
+    if (j.is_object()) {
+        if (auto it = j.find("type"); it != j.end() && it->is_string() && *it == className) return true;
+        for (const auto& [_, v] : j.items())
+            if (holdsComponent(v, className)) return true;
+    } else if (j.is_array()) {
+        for (const auto& v : j)
+            if (holdsComponent(v, className)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string checkStartOptions(const Options& o) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.assetDir, ec))
+        return std::string(o.assetDirGiven ? "--assets " : "no assets folder at ") + o.assetDir.string() +
+               (o.assetDirGiven ? ": no such folder" : " (name one with --assets)");
+    if (o.overrides.empty()) return {};
+    SceneLibrary library(o.assetDir, {});
+    std::vector<std::shared_ptr<const nlohmann::json>> docs;
+    std::string err;
+    for (const std::string& name : library.sceneNames())
+        if (auto doc = library.sceneJson(name, err)) docs.push_back(doc);
+    for (const std::string& name : library.templateNames())
+        if (auto doc = library.templateJson(name, err)) docs.push_back(doc);
+    for (const FieldOverride& ov : o.overrides) {
+        bool found = false;
+        for (const auto& doc : docs) found = found || holdsComponent(*doc, ov.className);
+        if (!found)
+            return "--set " + ov.className + "." + ov.field + ": no scene or template under " +
+                   o.assetDir.string() + " has a " + ov.className;
+    }
+    return {};
 }
 
 }  // namespace sky::app

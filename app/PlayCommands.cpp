@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/Driver.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/BackgroundJobs.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/platform/Web.h"
@@ -50,8 +51,14 @@ void untilScene(Driver& d, const DriverArgs& a) {
     }
 }
 
+// `key back` presses the back key; `key NAME down|up` holds a keyboard key or lets it go.
 void key(Driver& d, const DriverArgs& a) {
-    if (a[0] != "back") d.fail("unknown key '" + a[0] + "' (known: back)");
+    if (a.size() == 2) {
+        if (a[1] != "down" && a[1] != "up") d.fail("usage: key back | key NAME down|up");
+        d.engine().input().setHeld(a[0], a[1] == "down");
+        return;
+    }
+    if (a[0] != "back") d.fail("unknown key '" + a[0] + "' (known: back; others take down|up)");
     d.engine().input().queueBack();
 }
 
@@ -149,7 +156,9 @@ void registerPlayCommands() {
          Clock::WallTime, settle},
         {"until-scene", 1, 2, "until-scene NAME [TIMEOUT_S]",
          "runs until that scene is active (default 30 s; exit 3 on timeout)", Clock::GameTime, untilScene},
-        {"key", 1, 1, "key back", "the back key reads as pressed in the next frame", Clock::None, key},
+        {"key", 1, 2, "key back | key NAME down|up",
+         "the back key reads as pressed in the next frame; or a key (up, w, space...) is held or let go",
+         Clock::None, key},
         {"press", 1, 2, "press Comp.op [ARG]", "clicks the first active button bound to that operation",
          Clock::None, press},
         {"click", 1, 1, "click D", "clicks the button on the object D names", Clock::None, click},

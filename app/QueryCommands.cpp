@@ -4,6 +4,7 @@
 
 #include "app/Driver.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 
 namespace sky::app {
@@ -88,6 +89,16 @@ void registerQueryCommands() {
         {"timescale", 0, 0, "timescale", "prints the global time scale", Clock::None,
          [](Driver& d, const DriverArgs&) {
              d.print("timescale " + Json(d.engine().clock().timeScale()).dump());
+         }},
+        {"clock", 0, 0, "clock", "prints clock GAME_S SCALED_S: seconds of unscaled and of scaled game time",
+         Clock::None,
+         [](Driver& d, const DriverArgs&) {
+             d.print("clock " + Json(d.engine().clock().unscaledTime()).dump() + " " +
+                     Json(d.engine().clock().time()).dump());
+         }},
+        {"quality", 0, 0, "quality", "prints quality N, the quality level the frame is drawn at", Clock::None,
+         [](Driver& d, const DriverArgs&) {
+             d.print("quality " + std::to_string(d.engine().render().qualityLevel));
          }},
         {"volume", 0, 0, "volume", "prints the master volume", Clock::None,
          [](Driver& d, const DriverArgs&) {

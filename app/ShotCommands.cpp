@@ -5,9 +5,7 @@
 //   tap D       taps the centre of the object's rectangle on screen, as a finger would:
 //               whatever is on top there takes the tap (also headless, at 1280x720)
 //   tap X Y     taps the window at pixel X, Y (origin top-left)
-//   hold D | hold X Y  holds a finger (the left mouse button) down at the centre of the
-//               object's rectangle or at pixel X, Y, until release
-//   release     lifts it
+//   touch D | touch X Y | touch off  a finger held there from the next frame, until off
 //   uicheck     prints what a player meets on the UI this frame, one item a line:
 //                 ui window W H
 //                 ui button X Y W H top|covered PATH  an interactable button; top when a tap
@@ -119,16 +117,20 @@ void tapCommand(Driver& d, const std::vector<std::string>& a) {
     d.step(1);
 }
 
-void holdCommand(Driver& d, const std::vector<std::string>& a) {
-    Vec2 point = pointOf(d, a, "hold", nullptr);
-    d.engine().input().setMousePosition(point);
-    d.engine().input().setMouseButton(0, true);
-    d.print("hold " + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
-}
-
-void releaseCommand(Driver& d, const std::vector<std::string>&) {
-    d.engine().input().setMouseButton(0, false);
-    d.print("release");
+// touch D | touch X Y | touch off: a finger held on the screen (the centre of D's rectangle,
+// or the pixel X, Y) from the next frame on, until `touch off` lifts it.
+void touchCommand(Driver& d, const std::vector<std::string>& a) {
+    Input& in = d.engine().input();
+    Vec2 screen = screenSize();
+    if (in.screenSize().x <= 0 || in.screenSize().y <= 0) in.setScreenSize(screen);
+    if (a.size() == 1 && a[0] == "off") {
+        in.setMouseButton(0, false);
+        return;
+    }
+    Vec2 point = pointOf(d, a, "touch", nullptr);
+    in.setMousePosition(point);
+    in.setMouseButton(0, true);
+    d.print("touch " + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
 }
 
 void uicheckCommand(Driver& d, const std::vector<std::string>&) {
@@ -164,12 +166,11 @@ void registerWindowCommands() {
         {"tap", 1, 2, "tap D | tap X Y",
          "taps the centre of the object's rectangle on screen as a finger would, or the pixel X, Y",
          Clock::None, tapCommand},
+        {"touch", 1, 2, "touch D | touch X Y | touch off",
+         "holds a finger on the centre of the object's rectangle, or the pixel X, Y, until touch off",
+         Clock::None, touchCommand},
         {"rect", 1, 1, "rect D", "prints where the object's rectangle is on screen: rect D X Y W H",
          Clock::None, rectCommand},
-        {"hold", 1, 2, "hold D | hold X Y",
-         "holds a finger down at the centre of the object's rectangle on screen, or at the pixel X, Y",
-         Clock::None, holdCommand},
-        {"release", 0, 0, "release", "lifts the finger that hold put down", Clock::None, releaseCommand},
         {"uicheck", 0, 0, "uicheck",
          "prints the window size, every interactable button, drawn driving button and drawn label with their "
          "rectangles",

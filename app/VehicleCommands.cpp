@@ -78,17 +78,25 @@ void driveCommand(Driver& d, const std::vector<std::string>& a) {
     }
     Engine& e = d.engine();
     kit::Autopilot& pilot = kit::autopilot(e);
-    pilot.destination = &target;
+    // Frames pass while it drives: a scene change or a removal may take the target away.
+    const Handle<Object> held(&target);
+    const std::string path = target.path();
+    pilot.destination = held;
     pilot.arrived = false;
     double until = e.clock().time() + timeout;
     // Real time bounds it too, for a game whose clock stands still.
     double realUntil = e.clock().unscaledTime() + timeout * 4;
     while (!pilot.arrived && e.clock().time() < until && e.clock().unscaledTime() < realUntil &&
-           !d.quitRequested())
+           !d.quitRequested()) {
         d.step();
+        if (!held.get()) {
+            pilot.destination = Handle<Object>();
+            d.fail("drive: the target " + a[0] + " ('" + path + "') went away before it was reached");
+        }
+    }
     if (!pilot.arrived) {
         pilot.destination = Handle<Object>();
-        d.fail("drive: did not reach '" + target.path() + "' within " + number(float(timeout)) + " s");
+        d.fail("drive: did not reach '" + path + "' within " + number(float(timeout)) + " s");
     }
     // Let it roll to rest where it arrived.
     for (int i = 0; i < 600 && !d.quitRequested(); ++i) {

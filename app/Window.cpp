@@ -12,6 +12,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiLayout.h"
+#include "game/sounds/GameSounds.h"
 
 #include <png.h>
 
@@ -96,7 +97,10 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     };
     std::string audioError;
     w->audio_ = MixerBackend::open(audioError);
-    if (!w->audio_) log::warning("No sound: " + audioError);
+    if (!w->audio_)
+        log::warning("No sound: " + audioError);
+    else
+        w->audio_->setRecipes(gameSounds());
     g_current = w.get();
     log::info(std::string("Window open: ") + std::to_string(w->w_) + "x" + std::to_string(w->h_) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

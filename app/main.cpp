@@ -1,7 +1,13 @@
 // skyshift: the game. Headless with --headless (and --script for the automation driver).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstring>
 #include <iostream>
+#include <streambuf>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -10,6 +16,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/WindowRun.h"
+#include "engine/core/Reflection.h"
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLibrary.h"
 #include "game/GameClasses.h"
@@ -21,7 +28,7 @@ namespace {
 int checkScenes(const app::Options& o) {
     registerGameSceneChecks();
     SceneLibrary library(o.assetDir, o.overrides);
-    auto issues = checkAllScenes(library);
+    auto issues = app::checkGame(library);
     for (auto& i : issues) std::cout << "error: " << i.where << ": " << i.message << "\n";
     std::cout << "checked " << library.sceneNames().size() << " scenes and " << library.templateNames().size()
               << " templates: "
@@ -29,24 +36,54 @@ int checkScenes(const app::Options& o) {
     return issues.empty() ? 0 : 1;
 }
 
+// A script read straight from its file descriptor, so a read that fails (a folder, a
+// device error) raises its error instead of looking like the end of the script.
+class ScriptFile : public std::streambuf {
+  public:
+    explicit ScriptFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
+    ~ScriptFile() override {
+        if (owned_ && fd_ >= 0) ::close(fd_);
+    }
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+
+  protected:
+    int_type underflow() override {
+        ssize_t n;
+        do n = ::read(fd_, buffer_, sizeof buffer_);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) throw std::system_error(errno, std::generic_category());
+        if (n == 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    int fd_;
+    bool owned_;
+    char buffer_[8192];
+};
+
 int runScript(const app::Options& o) {
     app::Driver driver(o.frameDt, std::cout);
     driver.setRealtime(o.realtime);
     // Without --headless the script is drawn in a window (screenshots), but the game
     // runs as every scripted run does: fixed frame step, this machine only.
     auto window = app::openWindowFor(o);
-    app::Options run = o;
+    app::Options run = window ? app::forWindow(o) : o;
     run.headless = true;
     auto engine = app::startGame(run);
     driver.attach(*engine);
     if (window) engine->setPresenter(window.get());
     int rc = 3;
-    if (o.script == "-") {
-        rc = driver.run(std::cin);
-    } else if (std::ifstream in(o.script); in) {
-        rc = driver.run(in);
+    const bool fromStdin = o.script == "-";
+    int fd = fromStdin ? STDIN_FILENO : ::open(o.script.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cout << "error: cannot read script " << o.script << ": " << std::strerror(errno) << "\n";
     } else {
-        std::cout << "error: cannot read script " << o.script << "\n";
+        ScriptFile file(fd, !fromStdin);
+        std::istream in(&file);
+        rc = driver.run(in);
     }
     engine->setPresenter(nullptr);
     return rc;
@@ -90,10 +127,14 @@ int main(int argc, char** argv) {
         std::cout << app::usage() << "\n" << app::driverHelp();
         return 0;
     }
+    if (std::string why = app::checkStartOptions(*options); !why.empty()) {
+        std::cerr << "skyshift: " << why << "\n";
+        return 2;
+    }
     if (options->checkScenes) return checkScenes(*options);
     if (!options->script.empty()) return runScript(*options);
     if (auto window = app::openWindowFor(*options)) {
-        auto engine = app::startGame(*options);
+        auto engine = app::startGame(app::forWindow(*options));
         return app::playInWindow(*engine, *window);
     }
     return runDemo(*options);

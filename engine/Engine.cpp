@@ -20,6 +20,8 @@ Engine::Engine(EngineConfig config)
       scheduler_(clock_, [this](Component* c, const char* what,
                                 const std::function<void()>& fn) { guard(c, what, fn); }),
       kept_("Kept", this) {
+    // Class statics that name one game's objects start empty in every engine.
+    ClassRegistry::get().resetStatics();
     kept_.live_ = true;
     prefs_ = std::make_unique<ProgressStore>(config_.dataDir);
     remote_ = std::make_unique<RemoteSettings>(config_.dataDir);
@@ -158,8 +160,8 @@ void Engine::frame(double dt) {
     if (presenter_) presenter_->beforeFrame(*this);
     input_.poll();  // 1
     pollRemoteSettings();
-    advanceLoads();                                            // 2
-    startPending();                                            // 3
+    advanceLoads();  // 2
+    startPending();  // 3
     physics_->placeSwitchedOn();
     fixedSteps();                                              // 4
     runHook(hooks_.update, "onUpdate", &Component::onUpdate);  // 5
@@ -189,6 +191,8 @@ void Engine::pollRemoteSettings() {
 }
 
 void Engine::setApplicationPaused(bool paused) {
+    // A pause may be the last the game sees of this run (a phone drops paused apps).
+    if (paused) prefs_->checkOnDisk();
     forEachLive(
         [&](Component& c) { guard(&c, "onApplicationPause", [&] { c.onApplicationPause(paused); }); });
 }

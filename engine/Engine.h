@@ -17,6 +17,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineSlots.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -91,6 +92,8 @@ class Engine {
     SceneLibrary& library() { return *library_; }
     // Fog, sky and quality level the renderer reads; headless runs keep them as data.
     RenderState& render() { return render_; }
+    // Typed state of this game that no scene object holds (made on first use).
+    EngineSlots& slots() { return slots_; }
 
     // Runs one frame of `dt` real seconds.
     void frame(double dt);
@@ -162,6 +165,7 @@ class Engine {
     void pollRemoteSettings();
 
     EngineConfig config_;
+    EngineSlots slots_;  // first: what the scenes' components use on their way out outlives them
     Clock clock_;
     Input input_;
     Random random_;

@@ -2,8 +2,10 @@
 // for scene files and the driver only once it is listed here.
 #include "engine/EngineClasses.h"
 
+#include "engine/anim/IdleMotion.h"
 #include "engine/anim/PathAnimation.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -25,6 +27,7 @@
 namespace sky {
 
 void registerEngineClasses(ClassRegistry& r) {
+    r.add<IdleMotion>();
     r.add<PathAnimation>();
     r.add<AudioSource>();
     r.add<BoxCollider>();

@@ -2,6 +2,7 @@
 // scene files and the driver only once it is listed here.
 #include "game/GameClasses.h"
 
+#include "engine/core/Reflection.h"
 #include "game/ads/AdIds.h"
 #include "game/ads/AdMobAdapter.h"
 #include "game/ads/AdsLoader.h"
@@ -48,10 +49,31 @@
 #include "game/takeoff/HelicopterSizeAnimation.h"
 #include "game/takeoff/HelicopterTakeOff.h"
 #include "game/takeoff/Ignore.h"
+#include "game/takeoff/PitchKeysHint.h"
 #include "game/takeoff/SequenceHost.h"
 #include "game/takeoff/TakeOff.h"
 
+namespace {
+
+// The statics the game reaches its services and shared counters through: each engine starts
+// with none set, as a fresh run of the program does.
+void resetGameStatics() {
+    AdsLoader::instance = nullptr;
+    OnRewardedComplete::instance = nullptr;
+    VideoAdsAdapter::isNative = false;
+    FadeInFadeOutScren::Instance = nullptr;
+    GameSettingsManager::instance = nullptr;
+    LoadingManager::instance = nullptr;
+    CareerMode::totalCheckPointsCollected = 0;
+    MoreAppsHandler::_updatesChecked = false;
+    NativeAdsHandler::_updatesChecked = false;
+    SelfCrossPromotionHandler::_updatesChecked = false;
+}
+
+}  // namespace
+
 void registerGameClasses(sky::ClassRegistry& r) {
+    r.addStaticReset(resetGameStatics);
     r.add<AdIds>();
     r.add<AdMobAdapter>();
     r.add<AdsLoader>();
@@ -97,6 +119,7 @@ void registerGameClasses(sky::ClassRegistry& r) {
     r.add<HelicopterSizeAnimation>();
     r.add<HelicopterTakeOff>();
     r.add<Ignore>();
+    r.add<PitchKeysHint>();
     r.add<takeoff::SequenceHost>();
     r.add<TakeOff>();
 }

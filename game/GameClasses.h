@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 // Registers the game's own component classes (level, front end, ads, effects, ...).
 void registerGameClasses(sky::ClassRegistry& registry);

@@ -2,6 +2,7 @@
 // for scene files and the driver only once it is listed here.
 #include "kit/KitClasses.h"
 
+#include "engine/core/Reflection.h"
 #include "kit/Toast.h"
 #include "kit/ads/AdOverlay.h"
 #include "kit/ads/AdSandbox.h"

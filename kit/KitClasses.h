@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace sky::kit {
 

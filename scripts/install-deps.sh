@@ -8,6 +8,8 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev fonts-dejavu-core libtinygltf-dev
+  libfontconfig-dev  # finds the label font wherever the system keeps it
+  dpkg-dev appstream  # the package test: shared-library dependencies, metadata check
   xvfb xauth libgl1-mesa-dri
 )
 # Tests that want them ask for these extras (fuzzing needs clang's libFuzzer runtime).

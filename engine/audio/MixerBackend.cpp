@@ -55,7 +55,7 @@ void* MixerBackend::chunk(const std::string& name) {
     auto it = sounds_.find(name);
     if (it != sounds_.end()) return it->second.chunk;
     Sound s;
-    auto mono = synthesizeClip(name);
+    auto mono = synthesizeClip(recipes_, name);
     // Resample to the device rate (linear) and copy to every device channel.
     size_t frames = size_t(double(mono.size()) * rate_ / kSynthRate);
     s.samples.resize(frames * channels_);

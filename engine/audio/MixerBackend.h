@@ -1,12 +1,14 @@
 #pragma once
-// Sound through SDL2_mixer: each clip is synthesised once by name and played on a free
-// channel. Opening fails quietly (a log line) where there is no audio device.
+// Sound through SDL2_mixer: each clip is synthesised once by name from the recipes it is
+// given and played on a free channel. Opening fails quietly (a log line) where there is no audio device.
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/Synth.h"
 
 namespace sky {
 
@@ -20,6 +22,8 @@ class MixerBackend : public AudioBackend {
     void stop(long voice) override;
     void setVolume(long voice, float volume) override;
     void pauseAll(bool paused) override;
+    // The clips it can make, by name; set before the first play.
+    void setRecipes(SoundRecipes recipes) { recipes_ = std::move(recipes); }
 
   private:
     MixerBackend() = default;
@@ -29,6 +33,7 @@ class MixerBackend : public AudioBackend {
         std::vector<int16_t> samples;  // at the device's rate and channel count
         void* chunk = nullptr;
     };
+    SoundRecipes recipes_;
     std::map<std::string, Sound> sounds_;
     std::vector<long> generation_;  // per channel: which play owns it now
     long next_ = 1;

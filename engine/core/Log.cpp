@@ -61,10 +61,15 @@ std::string escapeForLine(std::string_view text) {
         } else if (c < 0x80) {
             appendHex(out, c), ++i;
         } else if (size_t n = utf8Length(text, i)) {
-            // C1 controls (U+0080..U+009F) end lines in some terminals too.
-            if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-                appendHex(out, c);
-                appendHex(out, static_cast<unsigned char>(text[i + 1]));
+            // C1 controls (U+0080..U+009F, NEL among them) end lines in some terminals, and
+            // the line and paragraph separators U+2028 / U+2029 in line splitters that follow
+            // Unicode: escaped like the ASCII controls.
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            const bool c1 = c == 0xC2 && next < 0xA0;
+            const bool separator =
+                c == 0xE2 && next == 0x80 && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xA8;
+            if (c1 || separator) {
+                for (size_t k = 0; k < n; ++k) appendHex(out, static_cast<unsigned char>(text[i + k]));
             } else {
                 out.append(text.substr(i, n));
             }

@@ -5,6 +5,10 @@
 
 namespace sky {
 
+// Farther than any level reaches, and about where the physics' single-precision broadphase
+// stops working: positions, scales and collider sizes are kept within it.
+inline constexpr float kMaxWorldExtent = 1e6f;
+
 struct Vec2 {
     float x = 0, y = 0;
 };

@@ -8,6 +8,10 @@
 
 namespace sky {
 
+void Object::missingComponent(const ClassInfo& info) const {
+    throw SceneError("missing component " + info.name + " on '" + path() + "'");
+}
+
 Object::Object(std::string name, Scene* scene)
     : name_(std::move(name)), scene_(scene), engine_(scene ? scene->engine_ : nullptr) {}
 

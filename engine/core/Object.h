@@ -14,6 +14,7 @@ namespace sky {
 class Component;
 class Scene;
 class Engine;
+struct ClassInfo;
 
 // A scene object: name, tag, active flag, place in the hierarchy, transform, components.
 // "Shown" and "hidden" mean the active flag.
@@ -71,8 +72,7 @@ class Object : public Tracked {
     template <class T>
     T& require() const {
         if (T* t = get<T>()) return *t;
-        throw SceneError("missing component " + std::string(T::staticClassInfo().name) + " on '" + path() +
-                         "'");
+        missingComponent(T::staticClassInfo());
     }
     template <class T>
     T* getInChildren(bool includeHidden = false) const {
@@ -101,6 +101,9 @@ class Object : public Tracked {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
+    // Throws the scene error of a require() that found nothing.
+    [[noreturn]] void missingComponent(const ClassInfo& info) const;
+
     friend class Scene;
     friend class Engine;
     friend class Component;

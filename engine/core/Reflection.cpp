@@ -57,8 +57,8 @@ Json parseJsonOrWord(const std::string& text) {
 }
 
 std::string describedIn(const char* file) {
-    // Absolute paths depend on where the tree was checked out; keep the part below its top.
-    std::string_view f = file, top = SKY_SOURCE_DIR;
+    // The build names the tree by a fixed path (-ffile-prefix-map): keep the part below it.
+    std::string_view f = file, top = SKY_TREE_AS;
     if (f.substr(0, top.size()) == top) f.remove_prefix(top.size());
     return std::string(f);
 }

@@ -21,10 +21,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace sky {
-
-using Json = nlohmann::json;
 
 // What a field reader needs from the file being loaded.
 class ReadContext {
@@ -49,6 +48,10 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
     // A reference the component reads at start: the scene checker reports it left null.
     bool required = false;
+    // Numbers the component can work with (each number of a vector): the scene checker
+    // reports a value outside them.
+    bool bounded = false;
+    double lowest = 0, highest = 0;
 };
 
 struct OpInfo {
@@ -93,18 +96,23 @@ class ClassRegistry {
     }
     std::vector<const ClassInfo*> all() const;
 
+    // A layer's class statics (the `instance` of a service and the like) name objects or
+    // facts of one running game: each engine calls these as it starts.
+    void addStaticReset(std::function<void()> reset) { statics_.push_back(std::move(reset)); }
+    void resetStatics() const {
+        for (auto& r : statics_) r();
+    }
+
   private:
     std::map<std::string, const ClassInfo*, std::less<>> classes_;
+    std::vector<std::function<void()>> statics_;
 };
 
 struct DuplicateClassError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// ---- field codecs -----------------------------------------------------------------
-
-template <class T, class = void>
-struct FieldCodec;
+// ---- field codecs (FieldCodec is declared in ReflectionFwd.h) ------------------------
 
 template <>
 struct FieldCodec<bool> {
@@ -381,6 +389,17 @@ class ClassBuilder {
     // Marks the field described last as a reference the component cannot start without.
     ClassBuilder& required() {
         if (!info_.fields.empty()) info_.fields.back().required = true;
+        return *this;
+    }
+
+    // Marks the number (or each number of the vector) described last as usable only from
+    // lowest to highest.
+    ClassBuilder& within(double lowest, double highest) {
+        if (!info_.fields.empty()) {
+            info_.fields.back().bounded = true;
+            info_.fields.back().lowest = lowest;
+            info_.fields.back().highest = highest;
+        }
         return *this;
     }
 

@@ -2,6 +2,7 @@
 // collider belongs to, its shape, its Bullet object or its place in the body's compound.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -35,6 +36,25 @@ void insertSorted(std::vector<Slot*>& list, Slot* s) {
         return x->collider->serial() < y->collider->serial();
     });
     list.insert(at, s);
+}
+
+// A shape larger than the world (a radius of 1e15 from a bad scene file) breaks Bullet's
+// broadphase tree; it is scaled down to the bound, with a line saying so.
+void keepWithinWorld(btCollisionShape& shape, const Collider& c) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    btScalar extent = 0;
+    for (int i = 0; i < 3; ++i) extent = std::max({extent, btFabs(lo[i]), btFabs(hi[i])});
+    if (extent <= kMaxWorldExtent) return;
+    char sizes[64];
+    std::snprintf(sizes, sizeof sizes, "%g m; scaled down to %g m", double(extent), double(kMaxWorldExtent));
+    log::warning(c.className() + " on '" + c.object().path() + "': its size reaches " + sizes);
+    shape.setLocalScaling(shape.getLocalScaling() * (kMaxWorldExtent / extent));
+}
+
+bool withinWorld(const Vec3& v) {
+    return std::abs(v.x) <= kMaxWorldExtent && std::abs(v.y) <= kMaxWorldExtent &&
+           std::abs(v.z) <= kMaxWorldExtent;
 }
 
 }  // namespace
@@ -262,15 +282,17 @@ void PhysicsWorld::Impl::addObject(ColliderSlot& s, int group, int bodyId) {
 bool PhysicsWorld::Impl::usable(ColliderSlot& s, const Pose& world) {
     Collider& c = *s.collider;
     std::array<float, 4> key = c.shapeKey();
-    bool ok = finite(world) && finite(c.center) &&
+    bool ok = finite(world) && finite(c.center) && withinWorld(world.position) && withinWorld(c.center) &&
               std::all_of(key.begin(), key.end(), [](float v) { return std::isfinite(v); });
     if (ok) {
         s.warnedBad = false;
         return true;
     }
     if (!s.warnedBad)
-        log::warning(c.className() + " on '" + c.object().path() +
-                     "': its size or position is not a number; left out until it is");
+        log::warning(
+            c.className() + " on '" + c.object().path() +
+            "': its size or position is not a number, or is past the world's bound; left out until it "
+            "is not");
     s.warnedBad = true;
     return false;
 }
@@ -314,6 +336,7 @@ void PhysicsWorld::Impl::place(ColliderSlot& s) {
         dropPairs(c.serial());
         return;
     }
+    keepWithinWorld(*s.shape, c);
     s.shape->setUserPointer(&c);
     s.trigger = c.isTrigger;
     s.body = b;
@@ -486,6 +509,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderSlot& s, const Vec3& scale, const 
         dropPairs(c.serial());
         return;
     }
+    keepWithinWorld(*shape, c);
     shape->setUserPointer(&c);
     std::unique_ptr<btCollisionShape> old = std::move(s.shape);
     s.shape = std::move(shape);

@@ -10,7 +10,7 @@ namespace sky {
 
 SKY_DESCRIBE(BoxCollider) {
     describeColliderFields(c);
-    c.field("size", &BoxCollider::size);
+    c.field("size", &BoxCollider::size).within(0, kMaxWorldExtent);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::buildShape(const Vec3& scale) const {

@@ -13,7 +13,9 @@ namespace sky {
 SKY_DESCRIBE(CapsuleCollider) {
     describeColliderFields(c);
     c.field("radius", &CapsuleCollider::radius)
+        .within(0, kMaxWorldExtent)
         .field("height", &CapsuleCollider::height)
+        .within(0, kMaxWorldExtent)
         .field("axis", &CapsuleCollider::axis);
 }
 

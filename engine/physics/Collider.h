@@ -54,7 +54,9 @@ class Collider : public Component {
 // The fields every collider shares, for the shapes' own field tables.
 template <class C>
 void describeColliderFields(ClassBuilder<C>& c) {
-    c.template field<bool>("isTrigger", &C::isTrigger).template field<Vec3>("center", &C::center);
+    c.template field<bool>("isTrigger", &C::isTrigger)
+        .template field<Vec3>("center", &C::center)
+        .within(-kMaxWorldExtent, kMaxWorldExtent);
 }
 
 }  // namespace sky

@@ -10,7 +10,7 @@ namespace sky {
 
 SKY_DESCRIBE(SphereCollider) {
     describeColliderFields(c);
-    c.field("radius", &SphereCollider::radius);
+    c.field("radius", &SphereCollider::radius).within(0, kMaxWorldExtent);
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::buildShape(const Vec3& scale) const {

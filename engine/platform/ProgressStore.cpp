@@ -16,10 +16,14 @@ using namespace storesql;
 
 ProgressStore::ProgressStore(fs::path dataDir)
     : dataDir_(std::move(dataDir)), file_(dataDir_ / "progress.db") {
+    settleInterruptedRepair();
     std::string why;
     switch (open(why)) {
-        case OpenResult::Ok:
+        case OpenResult::Ok: {
+            std::error_code ec;
+            if (!fs::exists(withSuffix(file_, ".last-good"), ec)) keepLastGoodCopy();
             break;
+        }
         case OpenResult::Unreadable:
             moveAsideAndStartFresh(why, false);
             break;
@@ -42,12 +46,14 @@ ProgressStore::ProgressStore(fs::path dataDir)
 }
 
 ProgressStore::~ProgressStore() {
+    checkOnDisk();
     // Last chance for a save that met a lock: nothing else would ever retry it.
     if ((db_ || retryOpen_) && (!unsaved_.empty() || erasePending_) && !flush("the values in memory")) {
         log::error("progress store: closing with " + std::to_string(unsaved_.size()) +
                    (erasePending_ ? " values and an erase" : " values") + " not saved to " + file_.string() +
                    "; they are lost");
     }
+    if (persistent()) keepLastGoodCopy();
     closeDatabase();
 }
 
@@ -75,6 +81,8 @@ bool ProgressStore::write(std::string_view key, int32_t value) {
 }
 
 void ProgressStore::eraseAll() {
+    std::error_code ec;
+    std::filesystem::remove(withSuffix(file_, ".last-good"), ec);  // nothing of before may come back
     values_.clear();
     unsaved_.clear();
     if (!db_ && !retryOpen_) return;
@@ -94,7 +102,7 @@ bool ProgressStore::flush(const std::string& what) {
     int rc = savePending(why);
     if (rc != SQLITE_OK) {
         if (isDamage(rc)) {
-            replaceAfterFailedSave(why);
+            replaceFromMemory("saving to " + file_.string() + " failed (" + why + ")");
             return persistent();
         }
         reportSaveFailure(what, why);
@@ -128,6 +136,13 @@ int ProgressStore::savePending(std::string& why) {
     for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
         auto it = values_.find(*key);
         if (it != values_.end() && !saveKey(it->first, it->second)) rc = sqlite3_extended_errcode(db_);
+    }
+    if (rc == SQLITE_OK && stamp_) {
+        const std::string stamp = stampFor(identity_);
+        sqlite3_bind_text(stamp_, 1, stamp.data(), static_cast<int>(stamp.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stamp_);
+        sqlite3_reset(stamp_);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {

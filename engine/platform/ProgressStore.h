@@ -3,9 +3,13 @@
 // SQLite file (progress.db) in the data folder. Reads come from memory; every write is
 // committed before it returns, so a killed process keeps all it wrote.
 //
-// A file that is not our store, or that fails SQLite's check of its pages at open or a
-// save with damage, is moved aside (never deleted) and a fresh one started, holding
-// every row that could still be read (or, after a failed save, everything in memory).
+// A file that is not our store, or that fails SQLite's check of its pages at open, a save,
+// or the check at a pause and at close, is replaced by a fresh one holding every row that
+// could still be read (or, after a failed save, everything in memory). The fresh copy is
+// complete and on disk before it takes the store's name, and the damaged file is moved
+// aside (never deleted) only then, so a kill at any moment leaves one whole copy; the next
+// open finishes or undoes an interrupted repair. A -wal that names another store is left
+// out, moved aside unread.
 // A folder we cannot write to leaves the store running from memory for this run. A file
 // from a newer version of the game is read but never touched. A store another copy of the
 // game has locked, or a disk that refused writes at start, is opened again at the next save.
@@ -44,6 +48,16 @@ class ProgressStore {
     // Same rules as write().
     void eraseAll();
 
+    // SQLite's check of the file as it is on disk, past this connection's page cache (damage
+    // made while the game runs is hidden there). Damage found is repaired from memory, as a
+    // save that meets it is. Called when the app is paused and at close.
+    void checkOnDisk();
+
+    // Called at each step of a repair with the step's name. Tests end the process there to
+    // show that every moment of a repair leaves one whole copy of the values.
+    using StepHook = void (*)(const char* step);
+    static void setRepairStepHook(StepHook hook);
+
     // False when running from memory only, or while some value could not be saved.
     bool persistent() const;
     const std::filesystem::path& file() const { return file_; }
@@ -68,7 +82,22 @@ class ProgressStore {
     // that fails. `aside` receives the new name.
     bool moveAside(std::filesystem::path& aside, std::string& why);
     void moveAsideAndStartFresh(const std::string& why, bool damaged);
-    void replaceAfterFailedSave(const std::string& why);
+    void replaceFromMemory(const std::string& problem);
+    // Writes `values` as a complete new store beside the file, makes it durable, then moves
+    // the file aside and puts the new one in its place. False (the file untouched, `why`
+    // saying which step failed) when any step fails before the swap.
+    bool replaceStore(const std::map<std::string, int32_t, std::less<>>& values, std::filesystem::path& aside,
+                      std::string& why);
+    // Puts the finished new copy in place of the file, moving the file aside.
+    bool swapIn(std::filesystem::path& aside, std::string& why);
+    // Leftovers of a repair that was killed: finished (the new copy is complete) or undone.
+    void settleInterruptedRepair();
+    void leaveOutForeignLog();
+    // A whole copy of the values as they were at the last clean close (or the first open),
+    // beside the store: what a repair falls back on for rows the damage took, so a kill
+    // between damage and its repair cannot lose everything.
+    void keepLastGoodCopy();
+    bool ensureIdentity(std::string& why);
     void runFromMemory(const std::string& why);
     void waitForLock(const std::string& why);
     void waitForSpace(const std::string& why);
@@ -96,6 +125,9 @@ class ProgressStore {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* stamp_ = nullptr;
+    // This store's identity, stamped into every save.
+    std::string identity_;
     bool saveFailureReported_ = false;
     // Which file we opened: SQLite would keep writing to a deleted file without a word.
     uint64_t fileDevice_ = 0;

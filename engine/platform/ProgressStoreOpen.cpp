@@ -51,6 +51,7 @@ ProgressStore::OpenResult ProgressStore::openOnce(std::string& why) {
         why = "not a SQLite database";
         return OpenResult::Unreadable;
     }
+    leaveOutForeignLog();
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         OpenResult result = classify(rc, why);
@@ -68,6 +69,7 @@ ProgressStore::OpenResult ProgressStore::openOnce(std::string& why) {
     }
     OpenResult result = checkSchema(why);
     if (result == OpenResult::Ok) result = load(why);
+    if (result == OpenResult::Ok && !ensureIdentity(why)) result = OpenResult::Unavailable;
     if (result == OpenResult::Ok && !prepareStatements(why)) result = OpenResult::Unavailable;
     if (result == OpenResult::Ok) {
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -118,6 +120,11 @@ ProgressStore::OpenResult ProgressStore::judgeMarks(int64_t appId, int64_t versi
         why = "store version " + std::to_string(version) + ", this game knows " +
               std::to_string(kSchemaVersion);
         return OpenResult::Newer;
+    }
+    if (version == 0) {
+        // Our mark without a version: the header was damaged, the rows may well be fine.
+        why = "its version mark is missing";
+        return OpenResult::Damaged;
     }
     if (version != kSchemaVersion) {
         why = "unknown store version " + std::to_string(version);
@@ -188,6 +195,28 @@ ProgressStore::OpenResult ProgressStore::load(std::string& why) {
     return classify(rc, why);
 }
 
+bool ProgressStore::ensureIdentity(std::string& why) {
+    int rc = readIdentity(db_, identity_);
+    if (rc == SQLITE_OK && !identity_.empty()) return true;
+    // A new store, or one an older build made: give it its identity, and fold it into the
+    // main file at once so that a -wal can be judged against it from the next start on.
+    identity_ = newIdentity();
+    const std::string stamp = stampFor(identity_);
+    rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+    Statement insert(db_, kStampSql);
+    if (rc == SQLITE_OK) rc = insert.prepared();
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(insert.get(), 1, stamp.data(), static_cast<int>(stamp.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(insert.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+    }
+    if (rc != SQLITE_OK) {
+        why = errorText(db_, rc);
+        return false;
+    }
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    return true;
+}
+
 bool ProgressStore::prepareStatements(std::string& why) {
     // Keys only ever travel as bound parameters.
     int rc = sqlite3_prepare_v2(db_,
@@ -195,6 +224,7 @@ bool ProgressStore::prepareStatements(std::string& why) {
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                 -1, &upsert_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM progress", -1, &clear_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kStampSql, -1, &stamp_, nullptr);
     if (rc == SQLITE_OK) return true;
     why = errorText(db_, rc);
     return false;
@@ -203,7 +233,8 @@ bool ProgressStore::prepareStatements(std::string& why) {
 void ProgressStore::closeDatabase() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(clear_);
-    upsert_ = clear_ = nullptr;
+    sqlite3_finalize(stamp_);
+    upsert_ = clear_ = stamp_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }

@@ -2,11 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <system_error>
+#include <vector>
 
 namespace sky::storesql {
 
@@ -23,8 +29,133 @@ Statement::~Statement() {
 std::string createSchemaSql() {
     // IF NOT EXISTS: another copy may have created it between our look and our lock.
     return "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+           "CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
            "PRAGMA application_id = " +
            std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+}
+
+namespace {
+
+std::string randomHex(int bytes) {
+    static std::random_device device;
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < bytes; i += 4) {
+        uint32_t word = device();
+        for (int k = 0; k < 8; ++k, word >>= 4) out.push_back(hex[word & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string newIdentity() {
+    return randomHex(16);
+}
+
+std::string stampFor(const std::string& identity) {
+    return identity + ":" + randomHex(8);
+}
+
+int readIdentity(sqlite3* db, std::string& identity) {
+    identity.clear();
+    std::string table;
+    int rc = queryText(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'meta'", table);
+    if (rc == SQLITE_ERROR) return SQLITE_OK;  // no such row: an older build's store
+    if (rc != SQLITE_OK) return rc;
+    std::string stamp;
+    rc = queryText(db, "SELECT value FROM meta WHERE name = 'store'", stamp);
+    if (rc == SQLITE_ERROR) return SQLITE_OK;
+    if (rc != SQLITE_OK) return rc;
+    identity = stamp.substr(0, stamp.find(':'));
+    return SQLITE_OK;
+}
+
+namespace {
+
+uint32_t bigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// SQLite's log checksum: pairs of 32-bit words, read in the byte order the header names.
+void logChecksum(bool big, const uint8_t* data, size_t size, uint32_t sum[2]) {
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        uint32_t x0, x1;
+        if (big) {
+            x0 = bigEndian(data + i);
+            x1 = bigEndian(data + i + 4);
+        } else {
+            std::memcpy(&x0, data + i, 4);
+            std::memcpy(&x1, data + i + 4, 4);
+        }
+        sum[0] += x0 + sum[1];
+        sum[1] += x1 + sum[0];
+    }
+}
+
+}  // namespace
+
+LogFit judgeLog(const fs::path& file) {
+    const fs::path logFile = withSuffix(file, "-wal");
+    std::ifstream in(logFile, std::ios::binary);
+    if (!in) return LogFit::Fits;  // no log, nothing to replay
+    std::array<uint8_t, 32> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return LogFit::Unknown;
+
+    std::string identity;
+    int64_t metaPage = 0, pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        bool read = sqlite3_open_v2(immutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                    nullptr) == SQLITE_OK &&
+                    readIdentity(db, identity) == SQLITE_OK && !identity.empty() &&
+                    queryInt(db, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'meta'",
+                             metaPage) == SQLITE_OK &&
+                    queryInt(db, "PRAGMA page_size", pageSize) == SQLITE_OK;
+        sqlite3_close_v2(db);
+        if (!read || metaPage < 2) return LogFit::Unknown;
+    }
+    const uint32_t magic = bigEndian(header.data());
+    if ((magic & ~1u) != 0x377f0682u || bigEndian(header.data() + 8) != uint32_t(pageSize))
+        return LogFit::Unknown;
+    const bool big = magic & 1;
+    uint32_t sum[2] = {0, 0};
+    logChecksum(big, header.data(), 24, sum);
+    if (sum[0] != bigEndian(header.data() + 24) || sum[1] != bigEndian(header.data() + 28))
+        return LogFit::Unknown;
+
+    // Frames count once their transaction's commit frame is valid; SQLite stops at the
+    // first frame that is not.
+    std::vector<uint8_t> frame(24 + size_t(pageSize));
+    bool pendingForeign = false, pendingOurs = false, foreign = false, ours = false;
+    while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()))) {
+        const uint8_t* h = frame.data();
+        if (std::memcmp(h + 8, header.data() + 16, 8) != 0 || bigEndian(h) == 0) break;
+        logChecksum(big, h, 8, sum);
+        logChecksum(big, h + 24, size_t(pageSize), sum);
+        if (sum[0] != bigEndian(h + 16) || sum[1] != bigEndian(h + 20)) break;
+        if (bigEndian(h) == uint32_t(metaPage)) {
+            const auto* page = reinterpret_cast<const char*>(h + 24);
+            const bool names =
+                std::string_view(page, size_t(pageSize)).find(identity + ":") != std::string_view::npos;
+            (names ? pendingOurs : pendingForeign) = true;
+        }
+        if (bigEndian(h + 4) != 0) {  // commit frame
+            foreign = foreign || pendingForeign;
+            ours = ours || pendingOurs;
+            pendingForeign = pendingOurs = false;
+        }
+    }
+    if (foreign) return LogFit::Foreign;
+    return ours ? LogFit::Fits : LogFit::Unknown;
+}
+
+bool syncToDisk(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 int queryInt(sqlite3* db, const char* sql, int64_t& out) {

@@ -34,7 +34,31 @@ class Statement {
     int rc_ = 0;
 };
 
+// The progress table and the marks; `meta` holds the store's identity (see stampSql).
 std::string createSchemaSql();
+
+// Each store has a random identity, written with every save into the one row of `meta`
+// together with a value that changes each time, so every transaction in the store's own
+// -wal carries a copy of the meta page that names it. A -wal whose meta page names another
+// store came from another data folder.
+std::string newIdentity();
+// The row's value for a save: the identity and a fresh nonce.
+std::string stampFor(const std::string& identity);
+// The identity from the meta row, or empty when there is none (a store of an older build).
+int readIdentity(sqlite3* db, std::string& identity);
+constexpr const char* kStampSql =
+    "INSERT INTO meta(name, value) VALUES('store', ?1) ON CONFLICT(name) DO UPDATE SET value = "
+    "excluded.value";
+
+enum class LogFit { Fits, Foreign, Unknown };
+// Whether file's -wal belongs to it, judged before SQLite replays it: the main file is read
+// on its own (as it stands on disk), the log's committed frames walked with SQLite's own
+// validity rules (salts and checksums). Unknown when either cannot tell (no identity yet,
+// a log SQLite would ignore anyway).
+LogFit judgeLog(const std::filesystem::path& file);
+
+// fsync of a file or a folder; false when it fails.
+bool syncToDisk(const std::filesystem::path& path);
 // Single-row, single-column queries (counts and pragmas); a SQLite result code.
 int queryInt(sqlite3* db, const char* sql, int64_t& out);
 int queryText(sqlite3* db, const char* sql, std::string& out);

@@ -1,13 +1,21 @@
 #include "engine/render/Camera.h"
 
+#include <limits>
+
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 
 SKY_DESCRIBE(Camera) {
+    // A far clip past the largest float is infinity in the depth buffer.
+    constexpr double kLargestFloat = std::numeric_limits<float>::max();
     c.field("fieldOfView", &Camera::fieldOfView)
+        .within(0, 180)
         .field("nearClip", &Camera::nearClip)
+        .within(0, kLargestFloat)
         .field("farClip", &Camera::farClip)
+        .within(0, kLargestFloat)
         .field("depth", &Camera::depth);
 }
 

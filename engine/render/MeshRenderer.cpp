@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 namespace sky {
 

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -24,6 +26,28 @@
 
 namespace sky {
 namespace {
+
+// The labels are laid out for DejaVu Sans Bold; fontconfig says where this system keeps it
+// (or its nearest match), wherever the distribution put it.
+std::filesystem::path findFont(const char* pattern) {
+    std::filesystem::path file;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return file;
+    if (FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
+        FcConfigSubstitute(config, want, FcMatchPattern);
+        FcDefaultSubstitute(want);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* found = FcFontMatch(config, want, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(found);
+        }
+        FcPatternDestroy(want);
+    }
+    FcConfigDestroy(config);
+    return file;
+}
 
 const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -134,15 +158,12 @@ bool UiRenderer::init(std::string& error) {
         error = std::string("SDL_ttf: ") + TTF_GetError();
         return false;
     }
-    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-        if (std::filesystem::exists(f)) {
-            fontFile_ = f;
-            break;
-        }
-    }
+    fontFile_ = findFont("DejaVu Sans:bold");
+    if (!fontFile_.empty() && !std::filesystem::exists(fontFile_)) fontFile_.clear();
     if (fontFile_.empty())
         log::warning("No DejaVu font found (install fonts-dejavu-core): labels are not drawn");
+    else if (fontFile_.filename().string().rfind("DejaVu", 0) != 0)
+        log::info("DejaVu Sans is not installed: labels use " + fontFile_.string());
     return true;
 }
 

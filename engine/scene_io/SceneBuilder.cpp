@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/scene_io/SceneChecks.h"
 #include "engine/scene_io/SceneLibrary.h"
@@ -14,6 +16,12 @@ namespace sky {
 namespace {
 constexpr int kMaxDepth = 64;         // of nested children in one file
 constexpr int kMaxTemplateDepth = 8;  // of templates placed inside templates
+
+std::string numberText(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
 
 }  // namespace
 
@@ -134,7 +142,13 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
             issue(where + " " + key, err);
         else if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2]))
             issue(where + " " + key, "not a finite number (too large for a float)");
-        else
+        else if (std::max({std::abs(f[0]), std::abs(f[1]), std::abs(f[2])}) > kMaxWorldExtent) {
+            // Far past anything a level holds, and past what the physics can place: kept
+            // within the bound so a bad file cannot take the game down.
+            issue(where + " " + key, "beyond " + numberText(kMaxWorldExtent) + " m; kept within it");
+            for (float& v : f) v = std::clamp(v, -kMaxWorldExtent, kMaxWorldExtent);
+            out = {f[0], f[1], f[2]};
+        } else
             out = {f[0], f[1], f[2]};
     };
     Vec3 pos = o->transform().localPosition, euler{}, scale = o->transform().localScale;
@@ -255,25 +269,31 @@ void SceneBuilder::checkRequiredReferences() {
 
 namespace {
 
-// The scene the game starts with must exist, or the first frame has nothing to load.
-void checkFirstScene(SceneLibrary& library, std::vector<BuildIssue>& all) {
-    const std::filesystem::path file = library.assetDir() / "config" / "game.json";
-    std::ifstream in(file);
-    if (!in) return;
-    Json config = Json::parse(in, nullptr, false);
-    if (config.is_discarded() || !config.is_object()) {
-        all.push_back({"config/game.json", "not a JSON object"});
-        return;
+bool allWithin(const Json& j, double lowest, double highest) {
+    if (j.is_number()) {
+        const double v = j.get<double>();
+        return v >= lowest && v <= highest;
     }
-    if (!config.contains("firstScene")) return;  // the game starts "Start"
-    if (!config["firstScene"].is_string()) {
-        all.push_back({"config/game.json", "\"firstScene\" must be a scene name"});
-        return;
-    }
-    std::string first = config["firstScene"].get<std::string>();
-    if (!library.hasScene(first))
-        all.push_back({"config/game.json", "firstScene '" + first + "' names no scene"});
+    if (j.is_array())
+        return std::all_of(j.begin(), j.end(), [&](const Json& e) { return allWithin(e, lowest, highest); });
+    return true;
 }
+
+}  // namespace
+
+void SceneBuilder::checkFieldBounds() {
+    for (auto& p : pending_) {
+        for (const FieldInfo& f : p.component->classInfo().fields) {
+            if (!f.bounded || !f.write) continue;
+            const Json value = f.write(*p.component);
+            if (!allWithin(value, f.lowest, f.highest))
+                issue(p.where + "." + f.name,
+                      value.dump() + " is outside " + numberText(f.lowest) + " to " + numberText(f.highest));
+        }
+    }
+}
+
+namespace {
 
 void checkSceneName(SceneLibrary& library, const std::string& name, const Json& doc,
                     std::vector<BuildIssue>& all) {
@@ -298,7 +318,7 @@ void runAddedChecks(SceneCheckContext& context) {
 
 }  // namespace
 
-std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
+std::vector<BuildIssue> checkAllScenes(SceneLibrary& library, const std::string& firstScene) {
     std::vector<BuildIssue> all;
     for (auto& p : library.problems()) all.push_back({"assets", p});
     if (library.sceneNames().empty() && library.problems().empty())
@@ -318,6 +338,7 @@ std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
         SceneBuilder b(library, scratch, name);
         b.buildScene(*doc);
         b.checkRequiredReferences();
+        b.checkFieldBounds();
         collect(b);
         SceneCheckContext context{name, false, scratch, *doc, library, all};
         runAddedChecks(context);
@@ -333,11 +354,14 @@ std::vector<BuildIssue> checkAllScenes(SceneLibrary& library) {
         SceneBuilder b(library, scratch, "template " + name);
         b.buildTemplate(*doc, nullptr);
         b.checkRequiredReferences();
+        b.checkFieldBounds();
         collect(b);
         SceneCheckContext context{name, true, scratch, *doc, library, all};
         runAddedChecks(context);
     }
-    checkFirstScene(library, all);
+    // The scene the game starts with must exist, or the first frame has nothing to load.
+    if (!firstScene.empty() && !library.hasScene(firstScene))
+        all.push_back({"first scene", "'" + firstScene + "' names no scene"});
     return all;
 }
 

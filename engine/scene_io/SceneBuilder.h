@@ -29,6 +29,8 @@ class SceneBuilder : public ReadContext {
     // Adds an issue for each reference marked required (ClassBuilder::required) that the
     // file left unset. The checker's job: a running game finds out when it reads one.
     void checkRequiredReferences();
+    // Adds an issue for each number outside the bounds its field table gives (within()).
+    void checkFieldBounds();
     void logIssues() const;
 
     Object* resolve(const std::string& path) override;
@@ -59,8 +61,8 @@ class SceneBuilder : public ReadContext {
 };
 
 // Loads every scene and template and reports every problem: the builder's, scene names,
-// required references, the first scene named in config/game.json, and every check added
-// with addSceneCheck. Returns the issues found.
-std::vector<BuildIssue> checkAllScenes(SceneLibrary& library);
+// required references, a `firstScene` (when given) that names no scene, and every check
+// added with addSceneCheck. Returns the issues found.
+std::vector<BuildIssue> checkAllScenes(SceneLibrary& library, const std::string& firstScene = {});
 
 }  // namespace sky

@@ -126,6 +126,12 @@ SpriteRef SceneLibrary::sprite(const std::string& name) {
     return s;
 }
 
+std::vector<std::string> SceneLibrary::clipNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, _] : clips_) names.push_back(name);
+    return names;
+}
+
 AudioClipRef SceneLibrary::clip(const std::string& name) {
     auto& c = clips_[name];
     if (!c) {

@@ -33,6 +33,8 @@ class SceneLibrary {
 
     SpriteRef sprite(const std::string& name);
     AudioClipRef clip(const std::string& name);
+    // Every clip name asked for so far (after a check of all scenes: all the scenes name).
+    std::vector<std::string> clipNames() const;
 
     const std::vector<FieldOverride>& overrides() const { return overrides_; }
     // Problems with the folders themselves: no scenes, two scenes of one name.

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 

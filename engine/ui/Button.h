@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace sky {
 

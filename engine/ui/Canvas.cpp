@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 

@@ -1,11 +1,15 @@
 #include "engine/ui/Text.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace sky {
 
 SKY_DESCRIBE(Text) {
-    c.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+    c.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .within(0, 10000);
 }
 
 }  // namespace sky

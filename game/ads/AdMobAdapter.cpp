@@ -40,6 +40,7 @@ SKY_DESCRIBE(AdMobAdapter) {
         .field("videoAdsObj", &AdMobAdapter::videoAdsObj)
         .field("ISInterstitialObj", &AdMobAdapter::ISInterstitialObj)
         .field("adidsObj", &AdMobAdapter::adidsObj)
+        .required()
         .readOnly("request_reward", [](const AdMobAdapter& a) { return Json(a.request_reward.built); })
         .readOnly("request_Inter", [](const AdMobAdapter& a) { return Json(a.request_Inter.built); })
         .readOnly("request_Banner", [](const AdMobAdapter& a) { return Json(a.request_Banner.built); })

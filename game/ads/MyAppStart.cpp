@@ -10,7 +10,7 @@ using namespace sky;
 std::string MyAppStart::uniqueUserId = "uadaThbjMqhgwHel";
 
 SKY_DESCRIBE(MyAppStart) {
-    c.field("adidsObj", &MyAppStart::adidsObj).readOnly("uniqueUserId", [](const MyAppStart&) {
+    c.field("adidsObj", &MyAppStart::adidsObj).required().readOnly("uniqueUserId", [](const MyAppStart&) {
         return Json(MyAppStart::uniqueUserId);
     });
 }

@@ -18,6 +18,7 @@ SKY_DESCRIBE(VideoAdsAdapter) {
     c.field("enableTestMode", &VideoAdsAdapter::enableTestMode)
         .field("applovinController", &VideoAdsAdapter::applovinController)
         .field("adidsObj", &VideoAdsAdapter::adidsObj)
+        .required()
         .readOnly("isNative", [](const VideoAdsAdapter&) { return Json(VideoAdsAdapter::isNative); })
         .op("ShowAd", &VideoAdsAdapter::ShowAd);
 }

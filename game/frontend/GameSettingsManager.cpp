@@ -20,6 +20,7 @@ SKY_DESCRIBE(GameSettingsManager) {
         .field("soundsGlow", &GameSettingsManager::soundsGlow)
         .field("gfxText", &GameSettingsManager::gfxText)
         .field("difficulityText", &GameSettingsManager::difficulityText)
+        .field("invertPitchText", &GameSettingsManager::invertPitchText)
         .field("soundAudioSource", &GameSettingsManager::soundAudioSource)
         .field("musicAudioSource", &GameSettingsManager::musicAudioSource)
         .field("difficulityValue", &GameSettingsManager::difficulityValue)
@@ -43,6 +44,7 @@ SKY_DESCRIBE(GameSettingsManager) {
         .op("SetSound", &GameSettingsManager::SetSound)
         .op("SetMusic", &GameSettingsManager::SetMusic)
         .op("CancelSettings", &GameSettingsManager::CancelSettings)
+        .op("ToggleInvertPitch", &GameSettingsManager::ToggleInvertPitch)
         .op("CheckSettings", &GameSettingsManager::CheckSettings);
 }
 
@@ -75,6 +77,25 @@ void GameSettingsManager::applyControls(Engine& engine, int option) {
     log::info(std::string("Settings: controls ") + kit::mobileInputModeName(modes[option]));
 }
 
+bool GameSettingsManager::applyInvertPitch(Engine& engine, frontend::StoredValues& stored) {
+    bool on = stored.flag(engine, keys::InvertPitch);
+    kit::setPitchInverted(engine, on);
+    return on;
+}
+
+void GameSettingsManager::showInvertPitch(bool on) {
+    if (invertPitchText.get()) invertPitchText->text = on ? "Invert pitch: On" : "Invert pitch: Off";
+}
+
+void GameSettingsManager::ToggleInvertPitch() {
+    bool on = !kit::pitchInverted(engine());
+    kit::setPitchInverted(engine(), on);
+    engine().prefs().write(keys::InvertPitch, on ? 1 : 0);
+    showInvertPitch(on);
+    log::info(std::string("Settings: invert pitch ") + (on ? "on" : "off"));
+    BtnClickSound();
+}
+
 void GameSettingsManager::BtnClickSound() {
     btnClick->play();
 }
@@ -87,6 +108,7 @@ void GameSettingsManager::onCreate() {
     controlsValue = prefs.read(keys::Controls);
     soundsValue = prefs.read(keys::Sound);
     musicValue = prefs.read(keys::Music);
+    invertPitchValue_ = prefs.read(keys::InvertPitch);
     // Cancel writes back exactly what was found; the choosers work on the nearest level.
     // A broken value is reported when the panel is first shown, not by every hidden panel.
     tempValueofGraphics = std::clamp(gfxValue, kLow, kHigh);
@@ -131,6 +153,7 @@ void GameSettingsManager::CheckSettings() {
     gfxText->text = levelName(gfx);
     engine().render().qualityLevel = gfx;
     difficulityText->text = levelName(stored_.read(engine(), keys::Difficulity, kLow, kHigh));
+    showInvertPitch(applyInvertPitch(engine(), stored_));
 }
 
 void GameSettingsManager::SetLeftRightButtonsOfGfx(int number, int min, int max) {
@@ -247,4 +270,7 @@ void GameSettingsManager::CancelSettings() {
     prefs.write(keys::Controls, controlsValue);
     prefs.write(keys::Sound, soundsValue);
     prefs.write(keys::Music, musicValue);
+    prefs.write(keys::InvertPitch, invertPitchValue_);
+    kit::setPitchInverted(engine(), invertPitchValue_ == 1);
+    showInvertPitch(invertPitchValue_ == 1);
 }

@@ -8,8 +8,9 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/MenuSupport.h"
 
-// A settings panel: graphics level, difficulty, control scheme, sound and music. Every
-// choice takes effect and is stored at once; Cancel stores the values found at creation.
+// A settings panel: graphics level, difficulty, control scheme, sound, music and the
+// aircraft's pitch the other way round. Every choice takes effect and is stored at once;
+// Cancel stores the values found at creation.
 class GameSettingsManager : public sky::Component {
     SKY_COMPONENT(GameSettingsManager)
   public:
@@ -20,6 +21,7 @@ class GameSettingsManager : public sky::Component {
     std::vector<sky::Ref<sky::Object>> musicglow;
     std::vector<sky::Ref<sky::Object>> soundsGlow;
     sky::Ref<sky::Text> gfxText, difficulityText;
+    sky::Ref<sky::Text> invertPitchText;  // the invert-pitch switch's label
     sky::Ref<sky::AudioSource> soundAudioSource;
     sky::Ref<sky::AudioSource> musicAudioSource;
     int difficulityValue = 0, gfxValue = 0, controlsValue = 0, soundsValue = 0, musicValue = 0;
@@ -36,6 +38,7 @@ class GameSettingsManager : public sky::Component {
     void SetSound(int index);
     void SetMusic(int index);
     void CancelSettings();
+    void ToggleInvertPitch();
 
     void CheckSettings();
     void SetLeftRightButtonsOfGfx(int number, int min, int max);
@@ -47,6 +50,8 @@ class GameSettingsManager : public sky::Component {
     static const char* levelName(int level);
     // The one mapping from a control option (0..3) to the driving input mode.
     static void applyControls(sky::Engine& engine, int option);
+    // The stored "InvertPitch" put in force; a value other than 0 or 1 is reported and off.
+    static bool applyInvertPitch(sky::Engine& engine, frontend::StoredValues& stored);
 
     void onCreate() override;
     void onStart() override;
@@ -57,6 +62,8 @@ class GameSettingsManager : public sky::Component {
     void setGraphics(int level);
     void setDifficulty(int level);
     void showOnly(std::vector<sky::Ref<sky::Object>>& glows, int index);
+    void showInvertPitch(bool on);
+    int invertPitchValue_ = 0;
     sky::RoutineId pendingSoundOff_ = 0;
     frontend::StoredValues stored_{"Settings"};
 };

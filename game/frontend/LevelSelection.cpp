@@ -20,12 +20,15 @@ SKY_DESCRIBE(LevelSelection) {
         .field("warningPanel", &LevelSelection::warningPanel)
         .field("LoadingPanel", &LevelSelection::LoadingPanel)
         .field("soundAudioSource", &LevelSelection::soundAudioSource)
+        .required()
         .field("musicAudioSource", &LevelSelection::musicAudioSource)
+        .required()
         .field("PlayButton", &LevelSelection::PlayButton)
         .field("watchVideoPanel", &LevelSelection::watchVideoPanel)
         .field("levels", &LevelSelection::levels)
         .field("noOfLevelsCompleted", &LevelSelection::noOfLevelsCompleted)
         .field("missionDescription", &LevelSelection::missionDescription)
+        .required()
         .field("totalEarningTxt", &LevelSelection::totalEarningTxt)
         .field("letterPause", &LevelSelection::letterPause)
         .field("isAnyDialougeOpened", &LevelSelection::isAnyDialougeOpened)
@@ -76,10 +79,8 @@ void LevelSelection::onStart() {
 void LevelSelection::onUpdate() {
     refreshCash();
     if (!engine().input().backPressed()) return;
-    if (frontend::recordedDialogShown(isAnyDialougeOpened, dialougeOpened)) {
-        isAnyDialougeOpened = false;
-        hide(dialougeOpened);
-        dialougeOpened = nullptr;
+    if (dialogs().shown()) {
+        dialogs().close();
         BtnClickSound();
     } else {
         isAnyDialougeOpened = false;
@@ -161,8 +162,7 @@ void LevelSelection::showwarning() {
     isShowWarning = false;
     log::info("Warning....");
     BtnClickSound();
-    dialougeOpened = warningPanel.get();
-    isAnyDialougeOpened = true;
+    dialogs().open(warningPanel.get());
     show(warningPanel);
     if (Object* box = warningPanel->child(0)) engine().tweens().punchScale(*box, Vec3{1.5f, 1.5f, 0}, 1.0f);
 }
@@ -170,8 +170,7 @@ void LevelSelection::showwarning() {
 void LevelSelection::cancleWarning() {
     isShowWarning = false;
     BtnClickSound();
-    isAnyDialougeOpened = false;
-    dialougeOpened = nullptr;
+    dialogs().clear();
     hide(warningPanel);
 }
 
@@ -195,15 +194,13 @@ void LevelSelection::BacktoGarage() {
 void LevelSelection::showWatchVideoPanel() {
     BtnClickSound();
     show(watchVideoPanel);
-    dialougeOpened = watchVideoPanel.get();
-    isAnyDialougeOpened = true;
+    dialogs().open(watchVideoPanel.get());
 }
 
 void LevelSelection::closeWatchVideoPanel() {
     BtnClickSound();
     hide(watchVideoPanel);
-    isAnyDialougeOpened = false;
-    dialougeOpened = nullptr;
+    dialogs().clear();
 }
 
 void LevelSelection::watchRewardVideo() {

@@ -55,6 +55,7 @@ class LevelSelection : public sky::Component {
     void onUpdate() override;
 
   private:
+    frontend::DialogRecord dialogs() { return {isAnyDialougeOpened, dialougeOpened}; }
     void setPlayButton(bool ready);
     void refreshCash();
     sky::RoutineId typing_ = 0;

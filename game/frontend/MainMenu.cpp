@@ -46,16 +46,6 @@ SKY_DESCRIBE(MainMenu) {
 using frontend::hide;
 using frontend::show;
 
-void MainMenu::record(const Ref<Object>& dialog) {
-    openenedDialouge = dialog.get();
-    isanOtherDialougeOpened = true;
-}
-
-void MainMenu::clearRecord() {
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
-}
-
 void MainMenu::refreshCash() {
     mainMenuEarningTxt->text = frontend::cashLabel(engine().prefs().read(keys::TotalEarning));
 }
@@ -91,13 +81,12 @@ void MainMenu::onUpdate() {
     if (!engine().input().backPressed()) return;
     if (modePanelInFront()) return;
     // Next recorded the main panel itself; the mode panel has since brought it back.
-    if (isanOtherDialougeOpened && openenedDialouge.get() == mainMenuPanel.get()) clearRecord();
-    if (frontend::recordedDialogShown(isanOtherDialougeOpened, openenedDialouge)) {
+    if (isanOtherDialougeOpened && openenedDialouge.get() == mainMenuPanel.get()) dialogs().clear();
+    if (dialogs().shown()) {
         BtnClickSound();
-        hide(openenedDialouge);
-        clearRecord();
+        dialogs().close();
     } else {
-        clearRecord();
+        dialogs().clear();
         Exit();
         BtnClickSound();
     }
@@ -115,19 +104,19 @@ void MainMenu::Next() {
 void MainMenu::SettingPanelShow() {
     BtnClickSound();
     show(settingsPanel);
-    record(settingsPanel);
+    dialogs().open(settingsPanel.get());
 }
 
 void MainMenu::closeSettingsPanel() {
     BtnClickSound();
     hide(settingsPanel);
-    clearRecord();
+    dialogs().clear();
 }
 
 void MainMenu::Exit() {
     BtnClickSound();
     show(exitPanel);
-    record(exitPanel);
+    dialogs().open(exitPanel.get());
 }
 
 void MainMenu::Yes() {
@@ -138,13 +127,13 @@ void MainMenu::Yes() {
 void MainMenu::No() {
     BtnClickSound();
     hide(exitPanel);
-    clearRecord();
+    dialogs().clear();
 }
 
 void MainMenu::RateUs() {
     BtnClickSound();
     show(rateUsPanel);
-    record(rateUsPanel);
+    dialogs().open(rateUsPanel.get());
 }
 
 void MainMenu::rateUsYes() {
@@ -163,13 +152,13 @@ void MainMenu::rateUsNo() {
 
 void MainMenu::showPrivacyPolicy() {
     BtnClickSound();
-    record(privacyPolicy);
+    dialogs().open(privacyPolicy.get());
     show(privacyPolicy);
 }
 
 void MainMenu::acceptPrivacyPolicy() {
     BtnClickSound();
-    clearRecord();
+    dialogs().clear();
     hide(privacyPolicy);
     engine().prefs().write(keys::PrivacyPolicy, 1);
 }
@@ -177,7 +166,7 @@ void MainMenu::acceptPrivacyPolicy() {
 // Opening an empty address helps nobody: this shows the policy document itself.
 void MainMenu::applyPrivacyPolicy() {
     BtnClickSound();
-    clearRecord();
+    dialogs().clear();
     hide(privacyPolicy);
     auto config = frontend::MenuConfig::load(engine());
     if (!config.privacyPolicyUrl.empty()) engine().platform().openUrl(config.privacyPolicyUrl);
@@ -187,7 +176,7 @@ void MainMenu::visitWebsite() {
     BtnClickSound();
     auto config = frontend::MenuConfig::load(engine());
     if (!config.privacyPolicyUrl.empty()) engine().platform().openUrl(config.privacyPolicyUrl);
-    record(privacyPolicy);
+    dialogs().open(privacyPolicy.get());
 }
 
 void MainMenu::moreApps() {
@@ -199,13 +188,13 @@ void MainMenu::moreApps() {
 void MainMenu::showWatchVideoPanel() {
     BtnClickSound();
     show(watchVideoPanel);
-    record(watchVideoPanel);
+    dialogs().open(watchVideoPanel.get());
 }
 
 void MainMenu::closeWatchVideoPanel() {
     BtnClickSound();
     hide(watchVideoPanel);
-    clearRecord();
+    dialogs().clear();
 }
 
 void MainMenu::watchRewardVideo() {

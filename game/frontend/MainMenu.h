@@ -46,8 +46,7 @@ class MainMenu : public sky::Component {
     void onUpdate() override;
 
   private:
-    void record(const sky::Ref<sky::Object>& dialog);
-    void clearRecord();
+    frontend::DialogRecord dialogs() { return {isanOtherDialougeOpened, openenedDialouge}; }
     void refreshCash();
     bool modePanelInFront();
 };

@@ -24,8 +24,11 @@ SKY_DESCRIBE(ModeSelection) {
         .field("settingsPanel", &ModeSelection::settingsPanel)
         .field("mainMenuPanel", &ModeSelection::mainMenuPanel)
         .field("careerMode", &ModeSelection::careerMode)
+        .required()
         .field("tutorialMode", &ModeSelection::tutorialMode)
+        .required()
         .field("freeMode", &ModeSelection::freeMode)
+        .required()
         .op("CareerMode", &ModeSelection::CareerMode)
         .op("TutorialMode", &ModeSelection::TutorialMode)
         .op("FreeMode", &ModeSelection::FreeMode)
@@ -67,13 +70,11 @@ void ModeSelection::onUpdate() {
     if (!engine().input().backPressed()) return;
     if (!frontend::shown(modeSelectionPanel)) return;
     backFrame_ = engine().clock().frameCount();
-    if (frontend::recordedDialogShown(isanOtherDialougeOpened, openenedDialouge)) {
+    if (dialogs().shown()) {
         BtnClickSound();
         // The counter follows the panel, so the next press of the settings button opens it.
         if (openenedDialouge.get() == settingsPanel.get()) settingsPanelCounter = 0;
-        hide(openenedDialouge);
-        isanOtherDialougeOpened = false;
-        openenedDialouge = nullptr;
+        dialogs().close();
     } else {
         backToMainPanel();
         log::info("Back To Main Panel");
@@ -108,8 +109,7 @@ void ModeSelection::backToMainPanel() {
     BtnClickSound();
     show(mainMenuPanel);
     hide(modeSelectionPanel);
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
+    dialogs().clear();
 }
 
 void ModeSelection::SettingPanelShow() {
@@ -118,26 +118,22 @@ void ModeSelection::SettingPanelShow() {
     if (settingsPanelCounter == 1 && settingsPanel->activeSelf()) {
         hide(settingsPanel);
         settingsPanelCounter = 0;
-        isanOtherDialougeOpened = false;
-        openenedDialouge = nullptr;
+        dialogs().clear();
     } else {
         show(settingsPanel);
         settingsPanelCounter = 1;
-        openenedDialouge = settingsPanel.get();
-        isanOtherDialougeOpened = true;
+        dialogs().open(settingsPanel.get());
     }
 }
 
 void ModeSelection::showWatchVideoPanel() {
     BtnClickSound();
     show(watchVideoPanel);
-    openenedDialouge = watchVideoPanel.get();
-    isanOtherDialougeOpened = true;
+    dialogs().open(watchVideoPanel.get());
 }
 
 void ModeSelection::closeWatchVideoPanel() {
     BtnClickSound();
     hide(watchVideoPanel);
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
+    dialogs().clear();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/MenuSupport.h"
 
 // The mode selection panel of "Main Menu": tutorial, free, career or straight to the
 // garage. Until the tutorial is done the tutorial pulses and career is locked.
@@ -43,6 +44,7 @@ class ModeSelection : public sky::Component {
     void onUpdate() override;
 
   private:
+    frontend::DialogRecord dialogs() { return {isanOtherDialougeOpened, openenedDialouge}; }
     void choose(int mode, const char* scene);
     uint64_t backFrame_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/frontend/VehicleInfo.h"
 
+#include "engine/core/Reflection.h"
+
 namespace sky {
 
 namespace {

@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/ReflectionFwd.h"
 
 // The stat values of one vehicle, set in the garage scene; the garage's bars show them.
 struct VehicleInfo {

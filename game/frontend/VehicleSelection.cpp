@@ -17,7 +17,9 @@ using namespace sky;
 
 SKY_DESCRIBE(VehicleSelection) {
     c.field("soundAudioSource", &VehicleSelection::soundAudioSource)
+        .required()
         .field("musicAudioSource", &VehicleSelection::musicAudioSource)
+        .required()
         .field("playButton", &VehicleSelection::playButton)
         .field("loadingPanel", &VehicleSelection::loadingPanel)
         .field("watchVideoPanel", &VehicleSelection::watchVideoPanel)
@@ -75,18 +77,13 @@ SKY_DESCRIBE(VehicleSelection) {
 using frontend::hide;
 using frontend::show;
 
-namespace {
-// Ownership keys hold 1 once bought; anything else outside 0..1 is read as the nearest.
-constexpr int kNotOwned = 0, kOwned = 1;
-}  // namespace
-
 void VehicleSelection::BtnClickSound() {
     if (stored_.read(engine(), keys::Sound, settings::On, settings::Off) == settings::On)
         soundAudioSource->play();
 }
 
 bool VehicleSelection::owned(const char* prefix) {
-    return stored_.read(engine(), keys::perVehicle(prefix, activeObjectIdx), kNotOwned, kOwned) == kOwned;
+    return stored_.flag(engine(), keys::perVehicle(prefix, activeObjectIdx));
 }
 
 void VehicleSelection::refreshCash() {
@@ -126,11 +123,9 @@ void VehicleSelection::onUpdate() {
     checkPropellerUnlocked();
     checkHeliPropellerUnlocked();
     if (!engine().input().backPressed()) return;
-    if (frontend::recordedDialogShown(isanOtherDialougeOpened, openenedDialouge)) {
+    if (dialogs().shown()) {
         BtnClickSound();
-        hide(openenedDialouge);
-        isanOtherDialougeOpened = false;
-        openenedDialouge = nullptr;
+        dialogs().close();
     } else {
         isanOtherDialougeOpened = false;
         Back();
@@ -252,8 +247,7 @@ void VehicleSelection::assigningDefaultPart() {
 bool VehicleSelection::IsEnoughCash(int amount) {
     if (engine().prefs().read(keys::TotalEarning) >= amount) return true;
     show(insuficientCash);
-    openenedDialouge = insuficientCash.get();
-    isanOtherDialougeOpened = true;
+    dialogs().open(insuficientCash.get());
     return false;
 }
 
@@ -270,8 +264,7 @@ void VehicleSelection::Buy() {
         BtnClickSound();
     } else {
         show(insuficientCash);
-        openenedDialouge = insuficientCash.get();
-        isanOtherDialougeOpened = true;
+        dialogs().open(insuficientCash.get());
         BtnClickSound();
     }
 }
@@ -346,23 +339,20 @@ void VehicleSelection::backPressed() {
 
 void VehicleSelection::inSufficientCashCancel() {
     BtnClickSound();
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
+    dialogs().clear();
     hide(insuficientCash);
 }
 
 void VehicleSelection::showWatchVideoPanel() {
     BtnClickSound();
     show(watchVideoPanel);
-    openenedDialouge = watchVideoPanel.get();
-    isanOtherDialougeOpened = true;
+    dialogs().open(watchVideoPanel.get());
 }
 
 void VehicleSelection::closeWatchVideoPanel() {
     BtnClickSound();
     hide(watchVideoPanel);
-    isanOtherDialougeOpened = false;
-    openenedDialouge = nullptr;
+    dialogs().clear();
 }
 
 void VehicleSelection::watchRewardVideo() {

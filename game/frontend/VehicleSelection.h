@@ -90,6 +90,7 @@ class VehicleSelection : public sky::Component {
     void onUpdate() override;
 
   private:
+    frontend::DialogRecord dialogs() { return {isanOtherDialougeOpened, openenedDialouge}; }
     bool owned(const char* prefix);
     void showPartModel(int part);
     void logPart();

@@ -8,6 +8,9 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/input/VehicleControls.h"
+#include "kit/cameras/BikeChaseCamera.h"
+#include "kit/vehicles/MotorbikeController.h"
 
 using namespace sky;
 
@@ -16,7 +19,9 @@ int32_t CareerMode::totalCheckPointsCollected = 0;
 SKY_DESCRIBE(CareerMode) {
     c.field("levelCompleteEarningTxt", &CareerMode::levelCompleteEarningTxt)
         .field("AllGroundStunts", &CareerMode::AllGroundStunts)
+        .required()
         .field("earning", &CareerMode::earning)
+        .required()
         .field("destination", &CareerMode::destination)
         .field("controlButtonsDrive", &CareerMode::controlButtonsDrive)
         .field("instructionPanel", &CareerMode::instructionPanel)
@@ -32,6 +37,7 @@ SKY_DESCRIBE(CareerMode) {
         .readOnly("totalCheckPointsCollected",
                   [](const CareerMode&) { return Json(CareerMode::totalCheckPointsCollected); })
         .field("missionDescription", &CareerMode::missionDescription)
+        .required()
         .field("instructions", &CareerMode::instructions)
         .field("ran", &CareerMode::ran)
         .field("message", &CareerMode::message)
@@ -89,11 +95,9 @@ void CareerMode::spawnPlayerVehicle() {
         log::warning("SelectedVehicleIndex " + std::to_string(v) + " names no vehicle; no bike is placed");
     } else {
         Object& bike = *vehicles[size_t(v)];
-        if (Component* cam = level::foreign(*bikeChaseCam, "BikeChaseCamera")) {
-            level::setForeignRef(*cam, "target", &bike);
-            if (Component* ctl = level::foreign(bike, "MotorbikeController"))
-                level::setForeignInt(*cam, "cameraView", level::foreignInt(*ctl, "cameraView"));
-        }
+        auto& cam = bikeChaseCam->require<kit::BikeChaseCamera>();
+        cam.target = &bike;
+        cam.cameraView = bike.require<kit::MotorbikeController>().cameraView;
         if (currentLevel >= 1 && size_t(currentLevel) <= positionInEachLevel.size())
             placeAt(bike, *positionInEachLevel[size_t(currentLevel - 1)]);
         else
@@ -131,6 +135,8 @@ void CareerMode::assignTarget(Object& target) {
 
 void CareerMode::showInstructionPanel() {
     instructionPanel->setActive(true);
+    // The bike waits for OK, whatever drives it.
+    kit::holdControlsWhile(engine(), *instructionPanel, kit::ControlHold::Still);
     startRoutine(TypeText());
 }
 
@@ -144,6 +150,7 @@ Routine CareerMode::TypeText() {
 }
 
 void CareerMode::cancelInstructionPanel() {
+    kit::releaseControls(engine());
     instructionPanel->setActive(false);
     controlButtonsDrive->setActive(true);
 }

@@ -1,13 +1,17 @@
 #include "game/level/DeductionCount.h"
 
 #include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene_io/SceneLibrary.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Contact.h"
 #include "engine/platform/ProgressStore.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelSupport.h"
+#include "game/level/StuntsCount.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "game/takeoff/CarSizeAnimation.h"
 
 using namespace sky;
 
@@ -19,6 +23,17 @@ SKY_DESCRIBE(DeductionCount) {
         .field("iscollision", &DeductionCount::iscollision);
 }
 
+// A charged crash, into traffic or a building, is heard as well as seen: the metal clank on
+// the level's sound source, which the bike's stunt counter already plays through.
+void DeductionCount::crashSound() {
+    auto* stunts = object().get<StuntsCount>();
+    Object* master = stunts ? stunts->soundMasterAudioSource.get() : nullptr;
+    auto* source = master ? master->get<AudioSource>() : nullptr;
+    if (!source) return;
+    source->clip = engine().library().clip("metalHit");
+    source->play();
+}
+
 void DeductionCount::onCollisionEnter(const Contact& contact) {
     if (iscollision || engine().prefs().read(keys::SelectedMode) == modes::Tutorial) return;
     const std::string& tag = contact.other->tag();
@@ -28,6 +43,7 @@ void DeductionCount::onCollisionEnter(const Contact& contact) {
             engine().platform().vibrate();
             engine().prefs().write(keys::TotalEarning, 0);
             level::labelAmong(*earningImage).text = level::cashLabel(0);
+            crashSound();
             engine().requireWithTag(tags::gameManager).require<GameManager>().levelFailed();
             iscollision = true;
         } else {
@@ -37,6 +53,7 @@ void DeductionCount::onCollisionEnter(const Contact& contact) {
             deductionImage->setActive(true);
             iscollision = true;
             engine().platform().vibrate();
+            crashSound();
         }
     }
     startRoutine(cooldown());
@@ -51,9 +68,9 @@ Routine DeductionCount::cooldown() {
 
 void DeductionCount::onTriggerEnter(const Contact& contact) {
     if (contact.other->tag() != tags::water || Isfailed) return;
-    if (Component* bikeTransform = level::foreign(object(), "CarSizeAnimation"))
-        level::setForeignRef(*bikeTransform, "bikeCam", nullptr);
-    engine().requireWithTag(tags::control).setActive(false);
+    object().require<CarSizeAnimation>().bikeCam = nullptr;
+    // Before OK the driving controls are not up yet: nothing to hide then.
+    if (Object* controls = engine().findWithTag(tags::control)) controls->setActive(false);
     engine().requireWithTag(tags::gameManager).require<GameManager>().levelFailed();
     engine().clock().setTimeScale(0.5f);
     Isfailed = true;

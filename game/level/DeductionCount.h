@@ -18,4 +18,5 @@ class DeductionCount : public sky::Component {
 
   private:
     sky::Routine cooldown();
+    void crashSound();
 };

@@ -7,17 +7,23 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/cameras/BikeChaseCamera.h"
+#include "kit/vehicles/MotorbikeController.h"
 
 using namespace sky;
 
 SKY_DESCRIBE(FreeMode) {
     c.field("earning", &FreeMode::earning)
+        .required()
         .field("jetAndAircraftTakeOff", &FreeMode::jetAndAircraftTakeOff)
+        .required()
         .field("helicopterTakeOff", &FreeMode::helicopterTakeOff)
         .field("controls", &FreeMode::controls)
+        .required()
         .field("vehicles", &FreeMode::vehicles)
         .field("randomPlayerSpawnPositions", &FreeMode::randomPlayerSpawnPositions)
         .field("bikeChaseCam", &FreeMode::bikeChaseCam)
+        .required()
         .field("index", &FreeMode::index)
         .field("TutorialCheckpointsCount", &FreeMode::TutorialCheckpointsCount)
         .field("tutorialAirCheckpoints", &FreeMode::tutorialAirCheckpoints)
@@ -40,11 +46,9 @@ void FreeMode::onStart() {
                      " names no vehicle; no bike is placed");
     } else {
         b->setActive(true);
-        if (Component* cam = level::foreign(*bikeChaseCam, "BikeChaseCamera")) {
-            level::setForeignRef(*cam, "target", b);
-            if (Component* ctl = level::foreign(*b, "MotorbikeController"))
-                level::setForeignInt(*cam, "cameraView", level::foreignInt(*ctl, "cameraView"));
-        }
+        auto& cam = bikeChaseCam->require<kit::BikeChaseCamera>();
+        cam.target = b;
+        cam.cameraView = b->require<kit::MotorbikeController>().cameraView;
     }
     level::firstChildLabel(*earning).text = level::cashLabel(engine().prefs().read(keys::TotalEarning));
     jetAndAircraftTakeOff->setActive(true);

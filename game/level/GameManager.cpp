@@ -4,12 +4,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
+#include "engine/render/PostProcess.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsLoader.h"
+#include "game/frontend/GameSettingsManager.h"
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/SceneNames.h"
+#include "kit/input/VehicleControls.h"
 
 using namespace sky;
 
@@ -18,8 +21,11 @@ SKY_DESCRIBE(GameManager) {
         .field("selectedMode", &GameManager::selectedMode)
         .field("loading", &GameManager::loading)
         .field("freeMode", &GameManager::freeMode)
+        .required()
         .field("careerMode", &GameManager::careerMode)
+        .required()
         .field("tutorialMode", &GameManager::tutorialMode)
+        .required()
         .field("levelFailPanel", &GameManager::levelFailPanel)
         .field("levelPausePanel", &GameManager::levelPausePanel)
         .field("LevelCompletePanel", &GameManager::LevelCompletePanel)
@@ -65,10 +71,23 @@ void GameManager::onStart() {
     if (engine().prefs().read(keys::Graphics) == settings::High) {
         for (auto& cam : allCameras) {
             // Both are the renderer's data components; a camera without them is a scene error.
-            for (const char* cls : {"PostProcessLayer", "PostProcessVolume"})
-                if (Component* c = level::foreign(*cam, cls)) c->setEnabled(true);
+            cam->require<PostProcessLayer>().setEnabled(true);
+            cam->require<PostProcessVolume>().setEnabled(true);
         }
     }
+    // The stored control scheme and our own pitch switch are in force in the level whether
+    // or not a settings panel was opened since the start.
+    int controls = engine().prefs().read(keys::Controls);
+    if (controls >= 0 && controls <= 3)
+        GameSettingsManager::applyControls(engine(), controls);
+    else
+        log::info("Game Play: stored \"Controls\" = " + std::to_string(controls) +
+                  " is out of range; controls stay");
+    int invert = engine().prefs().read(keys::InvertPitch);
+    if (invert != 0 && invert != 1)
+        log::info("Game Play: stored \"InvertPitch\" = " + std::to_string(invert) +
+                  " is out of range, using 0");
+    kit::setPitchInverted(engine(), invert == 1);
     selectedMode = engine().prefs().read(keys::SelectedMode);
     if (selectedMode == modes::Tutorial)
         tutorialMode->setActive(true);
@@ -139,12 +158,22 @@ void GameManager::LevelComplete() {
     hideBannerOnPhone();
     engine().requireWithTag(tags::checkPointStatus).setActive(false);
     LevelCompletePanel->setActive(true);
+    completeWith(*LevelCompletePanel);
     engine().audio().setMasterVolume(0);
     engine().clock().setTimeScale(0.5f);  // the level goes on in slow motion behind the dialog
     isAnyOtherDialouge = true;
 }
 
+void GameManager::completeWith(Object& panel) {
+    completed_ = true;
+    kit::holdControlsWhile(engine(), panel, kit::ControlHold::Cruise);
+}
+
 void GameManager::levelFailed() {
+    if (completed_) {
+        log::info("Level already complete; it cannot fail now");
+        return;
+    }
     hideBannerOnPhone();
     levelFailPanel->setActive(true);
     setTimeAndVolume(0, 0);

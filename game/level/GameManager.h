@@ -35,6 +35,12 @@ class GameManager : public sky::Component {
     void LevelComplete();
     void levelFailed();
 
+    // Once the level is complete nothing may fail it: the vehicle goes on under a held
+    // cruise while `panel` (the complete dialog) shows, and a crash or water after that
+    // neither blasts nor fails.
+    void completeWith(sky::Object& panel);
+    bool completed() const { return completed_; }
+
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
@@ -44,4 +50,6 @@ class GameManager : public sky::Component {
     void setTimeAndVolume(float timeScale, float volume);
     void setVeloCanvasOrder(int order);
     void hideBannerOnPhone();
+
+    bool completed_ = false;
 };

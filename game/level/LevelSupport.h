@@ -1,7 +1,6 @@
 #pragma once
-// Small helpers the level components share: the text label of a panel, bounds-checked
-// scene arrays, and fields of components that belong to other packages, reached through
-// their field tables so the level does not depend on how those packages are built.
+// Small helpers the level components share: the text label of a panel and bounds-checked
+// scene arrays.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,14 +25,6 @@ T& sceneEntry(std::vector<T>& list, long index, const char* what) {
                               std::to_string(list.size()) + ")");
     return list[size_t(index)];
 }
-
-// A component of another package by class name. nullptr when that package has not
-// registered the class in this build; a registered class missing from `o` is a scene error.
-sky::Component* foreign(sky::Object& o, const char* className);
-// Sets an object-valued field of such a component (nullptr clears it).
-void setForeignRef(sky::Component& c, const char* field, sky::Object* value);
-int foreignInt(const sky::Component& c, const char* field);
-void setForeignInt(sky::Component& c, const char* field, int value);
 
 }  // namespace level
 

@@ -9,14 +9,18 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
+#include "kit/input/VehicleControls.h"
+#include "kit/cameras/BikeChaseCamera.h"
 
 using namespace sky;
 
 SKY_DESCRIBE(TutorialMode) {
     c.field("alertMessage", &TutorialMode::alertMessage)
         .field("totalEarningUi", &TutorialMode::totalEarningUi)
+        .required()
         .field("jetAndAircraftTakeOff", &TutorialMode::jetAndAircraftTakeOff)
         .field("extraStunts", &TutorialMode::extraStunts)
+        .required()
         .field("veloBike", &TutorialMode::veloBike)
         .field("tutorialAirCheckpoints", &TutorialMode::tutorialAirCheckpoints)
         .field("tutorialCompletePanel", &TutorialMode::tutorialCompletePanel)
@@ -66,8 +70,7 @@ void TutorialMode::onStart() {
 }
 
 void TutorialMode::spawnPlayerVehicle() {
-    if (Component* cam = level::foreign(*driveCam, "BikeChaseCamera"))
-        level::setForeignRef(*cam, "target", &*veloBike);
+    driveCam->require<kit::BikeChaseCamera>().target = &*veloBike;
     veloBike->transform().setPosition(spawnPosition->transform().position());
     veloBike->transform().setRotation(spawnPosition->transform().rotation());
     veloBike->setActive(true);
@@ -83,6 +86,8 @@ void TutorialMode::spawnPlayerVehicle() {
 void TutorialMode::showInstructionPanel() {
     setOtherDialog(true);
     instructionPanel->setActive(true);
+    // The bike waits for OK, whatever drives it.
+    kit::holdControlsWhile(engine(), *instructionPanel, kit::ControlHold::Still);
     startRoutine(TypeText());
 }
 
@@ -96,6 +101,7 @@ Routine TutorialMode::TypeText() {
 }
 
 void TutorialMode::closeInstructionPanel() {
+    kit::releaseControls(engine());
     messageDisplay->setActive(false);
     controlButtonsDrive->setActive(true);
     stuntCountUiImage->setActive(true);
@@ -175,6 +181,7 @@ void TutorialMode::showTutorialCompletePanel() {
     log::info("Show Tutorial Mode Complete Panel");
     engine().prefs().write(keys::Tutorial, 1);
     tutorialCompletePanel->setActive(true);
+    engine().requireWithTag(tags::gameManager).require<GameManager>().completeWith(*tutorialCompletePanel);
     engine().audio().setMasterVolume(0);
     engine().requireWithTag(tags::jetControl).setActive(false);
     engine().requireWithTag(tags::checkPointStatus).setActive(false);

@@ -11,6 +11,7 @@
 //   the routines named below, plus the display step:
 //     sky::Routine showIcon(int index, bool loaded, AppItem item)   (may be empty)
 //     sky::Routine showDescriptor(Descriptor desc, std::vector<bool> loaded)
+//   and, for the slots that show one random app, void showSlot(bool) (what the player sees)
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -252,6 +253,7 @@ class CrossPromoFlow {
             h.id.clear();
             h.PromoImage->object().setActive(false);
             h.PlayBtn->clearListeners();
+            h.showSlot(false);
             co_return;
         }
         h.randomNumberofApps = h.engine().random().range(0, int(desc.Items.size()));
@@ -281,6 +283,7 @@ class CrossPromoFlow {
         } else {
             h.PlayBtn->clearListeners();
         }
+        h.showSlot(linked && h.PromoImage->object().activeSelf());
     }
 
   private:

@@ -47,9 +47,6 @@ class MoreAppsHandler : public sky::Component {
     sky::Routine downloadImage(int index);
     std::function<void()> getBtnAction(const std::string& id);
 
-    // All tests share one process; each starts as a fresh run.
-    static void resetForTests() { _updatesChecked = false; }
-
     void onStart() override;
 
   private:

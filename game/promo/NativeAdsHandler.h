@@ -13,6 +13,8 @@ class NativeAdsHandler : public PromoSlot<NativeAdsHandler> {
     static constexpr const char* kCachePrefix = "nativeads";
 
     sky::Routine updateNativeAds(std::string json);
+    // The tile (the picture and its INSTALL button) shows only with an app to promote.
+    void showSlot(bool on);
 
   private:
     friend class CrossPromoFlow<NativeAdsHandler>;

@@ -10,7 +10,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/promo/CrossPromoDescriptor.h"
@@ -51,29 +50,10 @@ class PromoSlot : public sky::Component {
     sky::Routine downloadImage(int index) { return Flow::downloadImage(self(), index); }
     std::function<void()> getBtnAction(const std::string& appId) { return Flow::getBtnAction(self(), appId); }
 
-    // All tests share one process; each starts as a fresh run.
-    static void resetForTests() { _updatesChecked = false; }
-
-    void onStart() override { Flow::firstActive(self()); }
-
-    // The fields and operations both slots show to scenes and the driver.
-    template <class C>
-    static void describeSlot(sky::ClassBuilder<C>& c) {
-        c.field("logOn", &PromoSlot::logOn)
-            .field("configFileUrl", &PromoSlot::configFileUrl)
-            .field("downloadTimeoutSeconds", &PromoSlot::downloadTimeoutSeconds)
-            .field("PromoImage", &PromoSlot::PromoImage)
-            .field("PlayBtn", &PromoSlot::PlayBtn)
-            .readOnly("_currentDesc",
-                      [](const C& h) {
-                          if (!h._currentDesc) return sky::Json();
-                          return sky::Json{{"Version", h._currentDesc->Version},
-                                           {"AppsCount", h._currentDesc->AppsCount}};
-                      })
-            .readOnly("_updatesChecked", [](const C&) { return sky::Json(C::_updatesChecked); })
-            .readOnly("randomNumberofApps", [](const C& h) { return sky::Json(h.randomNumberofApps); })
-            .readOnly("id", [](const C& h) { return sky::Json(h.id); })
-            .op("checkForUpdates", &PromoSlot::checkForUpdates);
+    // Nothing of the slot shows until an entry with its icon is ready to be shown.
+    void onStart() override {
+        self().showSlot(false);
+        Flow::firstActive(self());
     }
 
   protected:

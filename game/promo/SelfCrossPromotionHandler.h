@@ -19,8 +19,13 @@ class SelfCrossPromotionHandler : public PromoSlot<SelfCrossPromotionHandler> {
     sky::Ref<sky::Object> PromoWindow;
 
     sky::Routine updateMoreAppsPage(std::string json);
+    // The window opens once, when an app with its icon is ready; closed by the player, it
+    // stays closed for this visit, whatever a later download brings.
+    void showSlot(bool on);
 
   private:
     friend class CrossPromoFlow<SelfCrossPromotionHandler>;
     sky::Routine afterDownload(std::string json) { return updateMoreAppsPage(std::move(json)); }
+
+    bool offered_ = false;
 };

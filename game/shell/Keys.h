@@ -25,6 +25,10 @@ inline constexpr const char* Difficulity = "Difficulity";
 inline constexpr const char* Controls = "Controls";
 inline constexpr const char* PrivacyPolicy = "PrivacyPolicy";
 inline constexpr const char* FreeCash = "FreeCash";
+// Our own settings, beyond the ones above: 1 turns the aircraft's pitch keys and stick
+// round (back pushes the nose down); 1 once the first flight has shown the pitch keys.
+inline constexpr const char* InvertPitch = "InvertPitch";
+inline constexpr const char* PitchKeysShown = "PitchKeysShown";
 
 inline std::string perVehicle(const char* prefix, int index) {
     return prefix + std::to_string(index);

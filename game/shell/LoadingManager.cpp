@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/scene_io/SceneLoad.h"
 
 using namespace sky;

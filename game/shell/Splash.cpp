@@ -1,6 +1,7 @@
 #include "game/shell/Splash.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/SceneNames.h"

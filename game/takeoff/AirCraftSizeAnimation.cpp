@@ -25,6 +25,7 @@ SKY_DESCRIBE(AirCraftSizeAnimation) {
         .field("driveCamObj", &AirCraftSizeAnimation::driveCamObj)
         .field("driveCanvas", &AirCraftSizeAnimation::driveCanvas)
         .field("driveCanvasConttrols", &AirCraftSizeAnimation::driveCanvasConttrols)
+        .required()
         .field("Blackscreen", &AirCraftSizeAnimation::Blackscreen)
         .field("leftWing", &AirCraftSizeAnimation::leftWing)
         .field("rightWing", &AirCraftSizeAnimation::rightWing)

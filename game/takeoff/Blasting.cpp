@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Contact.h"
+#include "game/level/GameManager.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
 #include "game/takeoff/TakeOffSupport.h"
@@ -19,13 +20,19 @@ void Blasting::onStart() {
     isCollision = false;
 }
 
+bool Blasting::levelOver() {
+    Object* manager = engine().findWithTag(tags::gameManager);
+    auto* gm = manager ? manager->get<GameManager>() : nullptr;
+    return gm && gm->completed();
+}
+
 void Blasting::explode() {
     // The explosion is a root of its own, so removing the aircraft leaves it running.
     takeoff::spawnAt(engine(), blastingTemplate, object());
 }
 
 void Blasting::onTriggerEnter(const Contact& contact) {
-    if (isCollision || contact.other->tag() != tags::water) return;
+    if (isCollision || contact.other->tag() != tags::water || levelOver()) return;
     isCollision = true;
     if (takeoff::partAttached(engine()) == parts::Wings)
         engine().requireWithTag(tags::jetCam).require<kit::AutoFollowCamera>().SetTarget(nullptr);
@@ -34,7 +41,7 @@ void Blasting::onTriggerEnter(const Contact& contact) {
 }
 
 void Blasting::onCollisionEnter(const Contact& contact) {
-    if (isCollision) return;
+    if (isCollision || levelOver()) return;
     const std::string& tag = contact.other->tag();
     int part = takeoff::partAttached(engine());
     if (!takeoff::knownPart(part)) {

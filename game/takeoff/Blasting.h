@@ -17,6 +17,7 @@ class Blasting : public sky::Component {
 
   private:
     void explode();
+    bool levelOver();  // complete: the aircraft flies on behind the dialog, unharmed
 
     bool reportedPart_ = false;
 };

@@ -25,6 +25,7 @@ SKY_DESCRIBE(CarSizeAnimation) {
         .field("JetWingPlaneControllerUI", &CarSizeAnimation::JetWingPlaneControllerUI)
         .field("driveCanvas", &CarSizeAnimation::driveCanvas)
         .field("driveCanvasConttrols", &CarSizeAnimation::driveCanvasConttrols)
+        .required()
         .field("Blackscreen", &CarSizeAnimation::Blackscreen)
         .field("bikeCam", &CarSizeAnimation::bikeCam)
         .field("driveCamObj", &CarSizeAnimation::driveCamObj)

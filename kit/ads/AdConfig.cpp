@@ -1,10 +1,9 @@
 #include "kit/ads/AdConfig.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ConfigFile.h"
 #include "engine/platform/SafeJson.h"
 
 namespace sky::kit {
@@ -54,27 +53,31 @@ bool AdConfig::validSdkKey(std::string_view key) {
     return true;
 }
 
+namespace {
+constexpr size_t kMaxBytes = 64 * 1024, kMaxDepth = 8;
+}  // namespace
+
 AdConfig AdConfig::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    ConfigFile f = ConfigFile::read(file, kMaxBytes, kMaxDepth);
+    if (f.status == ConfigFile::Status::Missing) {
         log::warning("AdSandbox: cannot read " + file.string() + "; no ad ids, every network filled");
         return defaults();
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return fromText(ss.str(), file.filename().string());
+    return fromFile(f, file.filename().string());
 }
 
 AdConfig AdConfig::fromText(std::string_view text, const std::string& source) {
+    return fromFile(ConfigFile::fromText(text, kMaxBytes, kMaxDepth), source);
+}
+
+AdConfig AdConfig::fromFile(const ConfigFile& file, const std::string& source) {
     AdConfig c = defaults();
-    std::string why;
-    auto doc = json::parseUntrusted(text, 8, 64 * 1024, &why);
-    if (!doc || !doc->is_object()) {
-        log::warning("AdSandbox: " + source + " is not a JSON object (" + (why.empty() ? "wrong type" : why) +
+    if (file.status != ConfigFile::Status::Read) {
+        log::warning("AdSandbox: " + source + " is not a JSON object (" + file.why +
                      "); no ad ids, every network filled");
         return c;
     }
-    const auto& j = *doc;
+    const auto& j = file.values;
     if (auto* o = json::getObject(j, "AdMob")) {
         readString(*o, "appId", c.admobAppId, "AdMob");
         readString(*o, "bannerId", c.admobBannerId, "AdMob");

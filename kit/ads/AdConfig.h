@@ -9,6 +9,10 @@
 
 #include "kit/ads/AdTypes.h"
 
+namespace sky {
+struct ConfigFile;
+}
+
 namespace sky::kit {
 
 struct AdConfig {
@@ -37,6 +41,7 @@ struct AdConfig {
     // '_' or '-' is dropped (logged without its text).
     static AdConfig load(const std::filesystem::path& file);
     static AdConfig fromText(std::string_view text, const std::string& source);
+    static AdConfig fromFile(const ConfigFile& file, const std::string& source);
     static bool validSdkKey(std::string_view key);
 };
 

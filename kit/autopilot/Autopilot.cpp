@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "kit/vehicles/VehicleMath.h"
@@ -10,20 +10,16 @@
 namespace sky::kit {
 
 namespace {
-// Left alive at exit on purpose: a destination handle must not outlive the engine's objects.
-std::map<const Engine*, Autopilot>& pilots() {
-    static auto* p = new std::map<const Engine*, Autopilot>;
-    return *p;
-}
 constexpr float kArriveRadius = 3;  // m: `drive D` is over this close to D
+constexpr float kCruiseFloor = 40;  // m: the lowest height a held cruise flies at
+// Which form was steered last: a change latches the player's held controls.
+struct LastForm {
+    std::optional<VehicleKind> kind;
+};
 }  // namespace
 
 Autopilot& autopilot(Engine& engine) {
-    return pilots()[&engine];
-}
-
-void forgetAutopilot(Engine& engine) {
-    pilots().erase(&engine);
+    return engine.slots().get<Autopilot>();
 }
 
 std::optional<AutopilotTarget> Autopilot::currentTarget(Engine& engine, const VehicleState& s) {
@@ -201,10 +197,44 @@ VehicleControls Autopilot::steerHelicopter(const VehicleState& s, const Autopilo
     return c;
 }
 
+VehicleControls Autopilot::cruise(const VehicleState& s) {
+    switch (s.kind) {
+        case VehicleKind::Aircraft: {
+            // Level at the height it has (never lower than a safe one), straight on.
+            Vec3 ahead{s.forward.x, 0, s.forward.z};
+            ahead = ahead.length() > 0.1f ? ahead.normalized() : Vec3{0, 0, 1};
+            Vec3 aim = s.position + ahead * 300.0f;
+            aim.y = std::max(s.position.y, kCruiseFloor);
+            return steerAircraft(s, {aim, {}, false});
+        }
+        case VehicleKind::Helicopter:
+            return steerHelicopter(s, {s.position, {}, false});
+        case VehicleKind::Bike:
+            break;
+    }
+    return {};
+}
+
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
-    auto it = pilots().find(&engine);
-    if (it != pilots().end() && (it->second.enabled || it->second.destination))
-        return it->second.steer(engine, state, dt);
+    auto& form = engine.slots().get<LastForm>();
+    if (!form.kind || *form.kind != state.kind || controlProfile(engine) == ControlProfile::Any) {
+        // The new form's keys first, so what is held is read as the new form reads it.
+        setControlProfile(engine, state.kind == VehicleKind::Bike       ? ControlProfile::Bike
+                                  : state.kind == VehicleKind::Aircraft ? ControlProfile::Aircraft
+                                                                        : ControlProfile::Helicopter);
+        if (form.kind && *form.kind != state.kind) latchHeldControls(engine);
+        form.kind = state.kind;
+    }
+    switch (controlHold(engine)) {
+        case ControlHold::Still:
+            return {};
+        case ControlHold::Cruise:
+            return Autopilot::cruise(state);
+        case ControlHold::None:
+            break;
+    }
+    if (Autopilot* pilot = engine.slots().find<Autopilot>(); pilot && (pilot->enabled || pilot->destination))
+        return pilot->steer(engine, state, dt);
     return playerControls(engine);
 }
 

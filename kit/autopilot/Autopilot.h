@@ -51,13 +51,16 @@ class Autopilot {
     static VehicleControls steerBike(const VehicleState& s, const AutopilotTarget& t);
     static VehicleControls steerAircraft(const VehicleState& s, const AutopilotTarget& t);
     static VehicleControls steerHelicopter(const VehicleState& s, const AutopilotTarget& t);
+    // A held cruise: aircraft fly on level and straight, a helicopter hovers.
+    static VehicleControls cruise(const VehicleState& s);
 };
 
+// This engine's autopilot (made off on first use, gone with the engine).
 Autopilot& autopilot(Engine& engine);
-void forgetAutopilot(Engine& engine);
 
-// What a player-driven vehicle reads each step: the autopilot's controls while it is on
-// (or has a destination), else the player's.
+// What a player-driven vehicle reads each step: nothing or a cruise while the controls are
+// held (see `holdControlsWhile`), else the autopilot's controls while it is on (or has a
+// destination), else the player's.
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt);
 
 }  // namespace sky::kit

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "kit/cameras/FollowLag.h"
 
 namespace sky::kit {
 
@@ -19,10 +20,7 @@ class AutoFollowCamera : public Component {
     void onLateUpdate() override;
 
   private:
-    bool placed_ = false;
-    Object* last_ = nullptr;
-    Vec3 position_{};
-    Quat rotation_{};
+    FollowLag lag_;
 };
 
 }  // namespace sky::kit

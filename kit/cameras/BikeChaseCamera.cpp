@@ -26,14 +26,12 @@ constexpr float kTopSpeed = 30;
 }  // namespace
 
 void BikeChaseCamera::snap() {
-    placed_ = false;
+    lag_.snap();
 }
 
 void BikeChaseCamera::onLateUpdate() {
     Object* bike = target.get();
     if (!bike || !bike->activeInHierarchy()) return;
-    if (bike != last_) placed_ = false;
-    last_ = bike;
     const View& view = kViews[std::clamp(cameraView, 0, 2)];
     Transform& bt = bike->transform();
     Vec3 bp = bt.position();
@@ -43,20 +41,17 @@ void BikeChaseCamera::onLateUpdate() {
     float speed = flatVel.length();
     // Yaw only: never the lean or the pitch.
     float wantYaw = headingOf(bt.forward());
-    float dt = engine().clock().deltaTime();
-    float k = placed_ ? 1 - std::exp(-dt / std::max(smoothing, 1e-3f)) : 1;
-    yaw_ = wrapAngle(yaw_ + wrapAngle(wantYaw - yaw_) * k);
+    float k = lag_.begin(*bike, engine().clock().deltaTime(), smoothing);
+    float yaw = lag_.yaw(wantYaw, k);
 
     float dist = view.near + (view.far - view.near) * std::clamp(speed / kTopSpeed, 0.0f, 1.0f);
-    Vec3 back = yawRotation(yaw_).rotate(Vec3::forward());
-    Vec3 want = bp - back * dist + Vec3{0, view.height, 0};
-    position_ = placed_ ? Vec3::lerp(position_, want, k) : want;
-    placed_ = true;
+    Vec3 back = yawRotation(yaw).rotate(Vec3::forward());
+    Vec3 at = lag_.position(bp - back * dist + Vec3{0, view.height, 0}, k);
 
     Vec3 aim = bp + Vec3{0, 1, 0} + back * std::min(speed * 0.3f, 8.0f);
     Transform& ct = object().transform();
-    ct.setPosition(position_);
-    ct.setRotation(Quat::lookRotation(aim - position_));
+    ct.setPosition(at);
+    ct.setRotation(Quat::lookRotation(aim - at));
 }
 
 }  // namespace sky::kit

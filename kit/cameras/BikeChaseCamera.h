@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "kit/cameras/FollowLag.h"
 
 namespace sky::kit {
 
@@ -19,10 +20,7 @@ class BikeChaseCamera : public Component {
     void snap();
 
   private:
-    bool placed_ = false;
-    Object* last_ = nullptr;
-    float yaw_ = 0;
-    Vec3 position_{};
+    FollowLag lag_;
 };
 
 }  // namespace sky::kit

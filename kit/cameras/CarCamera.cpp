@@ -1,8 +1,5 @@
 #include "kit/cameras/CarCamera.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Engine.h"
 #include "engine/core/Reflection.h"
 #include "kit/cameras/CarCameraSettings.h"
@@ -33,15 +30,11 @@ void CarCamera::onLateUpdate() {
         h = s->height;
     }
     Transform& tt = car->transform();
-    float dt = engine().clock().deltaTime();
-    float k = placed_ ? 1 - std::exp(-dt / std::max(smoothing, 1e-3f)) : 1;
-    yaw_ = wrapAngle(yaw_ + wrapAngle(headingOf(tt.forward()) - yaw_) * k);
-    Vec3 back = yawRotation(yaw_).rotate(Vec3::forward());
-    Vec3 want = tt.position() - back * d + Vec3{0, h, 0};
-    position_ = placed_ ? Vec3::lerp(position_, want, k) : want;
-    placed_ = true;
-    object().transform().setPosition(position_);
-    object().transform().setRotation(Quat::lookRotation(tt.position() + Vec3{0, 1, 0} - position_));
+    float k = lag_.begin(*car, engine().clock().deltaTime(), smoothing);
+    Vec3 back = yawRotation(lag_.yaw(headingOf(tt.forward()), k)).rotate(Vec3::forward());
+    Vec3 at = lag_.position(tt.position() - back * d + Vec3{0, h, 0}, k);
+    object().transform().setPosition(at);
+    object().transform().setRotation(Quat::lookRotation(tt.position() + Vec3{0, 1, 0} - at));
 }
 
 }  // namespace sky::kit

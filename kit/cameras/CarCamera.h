@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "kit/cameras/FollowLag.h"
 
 namespace sky::kit {
 
@@ -19,9 +20,7 @@ class CarCamera : public Component {
     void onLateUpdate() override;
 
   private:
-    bool placed_ = false;
-    float yaw_ = 0;
-    Vec3 position_{};
+    FollowLag lag_;
 };
 
 }  // namespace sky::kit

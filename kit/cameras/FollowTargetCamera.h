@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "kit/cameras/FollowLag.h"
 
 namespace sky::kit {
 
@@ -18,10 +19,7 @@ class FollowTargetCamera : public Component {
     void onLateUpdate() override;
 
   private:
-    bool placed_ = false;
-    Object* last_ = nullptr;
-    Vec3 position_{};
-    float yaw_ = 0;
+    FollowLag lag_;
 };
 
 }  // namespace sky::kit

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
 #include "engine/Engine.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Input.h"
+#include "engine/core/Object.h"
 
 namespace sky::kit {
 
@@ -19,16 +20,16 @@ struct PlayerInput {
     std::array<std::optional<float>, 7> held{};
     std::array<ScreenControls, size_t(ScreenSlot::Count)> screen{};
     VehicleControls current;
+    ControlHold hold = ControlHold::None;
+    Handle<Object> holdWhile;
+    std::array<bool, 7> latched{};  // held through a form change: silent until let go
+    bool invertPitch = false;
+    ControlProfile profile = ControlProfile::Any;
 };
 
-// One entry per engine: the mode and held values belong to a running game, not a process.
-std::map<const Engine*, PlayerInput>& states() {
-    static auto* s = new std::map<const Engine*, PlayerInput>;
-    return *s;
-}
-
+// The mode and held values belong to a running game, not to the process.
 PlayerInput& state(Engine& e) {
-    return states()[&e];
+    return e.slots().get<PlayerInput>();
 }
 
 float axisKeys(const Input& in, const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
@@ -87,35 +88,76 @@ float* controlByName(VehicleControls& c, const std::string& name) {
     return nullptr;
 }
 
-VehicleControls mapControls(const Input& in, MobileInputMode mode, const ScreenControls& screen) {
+const char* controlProfileName(ControlProfile profile) {
+    switch (profile) {
+        case ControlProfile::Any:
+            return "any";
+        case ControlProfile::Bike:
+            return "bike";
+        case ControlProfile::Aircraft:
+            return "aircraft";
+        case ControlProfile::Helicopter:
+            return "helicopter";
+    }
+    return "any";
+}
+
+void setControlProfile(Engine& engine, ControlProfile profile) {
+    state(engine).profile = profile;
+}
+
+ControlProfile controlProfile(Engine& engine) {
+    return state(engine).profile;
+}
+
+VehicleControls mapControls(const Input& in, MobileInputMode mode, const ScreenControls& screen,
+                            ControlProfile profile) {
+    using P = ControlProfile;
+    bool ride = profile == P::Any || profile == P::Bike;
+    bool fly = profile != P::Bike;  // pitch, roll and yaw
     VehicleControls c;
-    // Keyboard, in every mode. Forward/back double as pitch (forward pushes the nose down)
-    // so the same keys ride the bike and fly; space and shift work the collective.
+    // Keyboard, in every mode. Up/down ride the bike and pitch an aircraft (up pushes the
+    // nose down); left/right steer and roll; Q/E yaw; space and shift are the aircraft's
+    // throttle and brake and the helicopter's collective.
     float fwd = axisKeys(in, "down", "s", "up", "w");
-    c.throttle = std::max(0.0f, fwd);
-    c.brake = std::max(0.0f, -fwd);
-    c.steer = axisKeys(in, "left", "a", "right", "d");
-    c.roll = c.steer;
-    c.pitch = -fwd;
-    c.yaw = axisKeys(in, "q", "q", "e", "e");
-    c.lift = axisKeys(in, "shift", "c", "space", "space");
+    float side = axisKeys(in, "left", "a", "right", "d");
+    float upDown = axisKeys(in, "shift", "c", "space", "space");
+    if (ride) {
+        c.throttle = std::max(0.0f, fwd);
+        c.brake = std::max(0.0f, -fwd);
+        c.steer = side;
+    }
+    if (fly) {
+        c.roll = side;
+        c.pitch = -fwd;
+        c.yaw = axisKeys(in, "q", "q", "e", "e");
+    }
+    if (profile == P::Any || profile == P::Helicopter) c.lift = upDown;
+    if (profile == P::Aircraft) {
+        c.throttle = std::max(0.0f, upDown);
+        c.brake = std::max(0.0f, -upDown);
+    }
 
     // Gamepad: left stick steers and flies, triggers are throttle and brake, right stick
-    // yaws and lifts, shoulders yaw too.
+    // yaws (shoulders too) and works the helicopter's collective.
     if (in.gamepadConnected()) {
         float lx = in.gamepadAxis(GamepadAxis::LeftX), ly = in.gamepadAxis(GamepadAxis::LeftY);
         float rx = in.gamepadAxis(GamepadAxis::RightX), ry = in.gamepadAxis(GamepadAxis::RightY);
-        c.steer += lx;
-        c.roll += lx;
-        c.pitch += ly;  // stick pulled back (positive y) raises the nose
-        c.throttle += in.gamepadAxis(GamepadAxis::TriggerRight);
-        c.brake += in.gamepadAxis(GamepadAxis::TriggerLeft);
-        c.yaw += rx;
-        if (in.gamepadHeld(GamepadButton::LeftShoulder)) c.yaw -= 1;
-        if (in.gamepadHeld(GamepadButton::RightShoulder)) c.yaw += 1;
-        c.lift -= ry;
-        if (in.gamepadHeld(GamepadButton::A)) c.throttle += 1;
-        if (in.gamepadHeld(GamepadButton::X)) c.brake += 1;
+        if (ride) c.steer += lx;
+        if (fly) {
+            c.roll += lx;
+            c.pitch += ly;  // stick pulled back (positive y) raises the nose
+            c.yaw += rx;
+            if (in.gamepadHeld(GamepadButton::LeftShoulder)) c.yaw -= 1;
+            if (in.gamepadHeld(GamepadButton::RightShoulder)) c.yaw += 1;
+        }
+        if (profile != P::Helicopter) {
+            c.throttle += in.gamepadAxis(GamepadAxis::TriggerRight);
+            c.brake += in.gamepadAxis(GamepadAxis::TriggerLeft);
+            if (in.gamepadHeld(GamepadButton::A)) c.throttle += 1;
+            if (in.gamepadHeld(GamepadButton::X)) c.brake += 1;
+        }
+        if (profile == P::Any || profile == P::Helicopter) c.lift -= ry;
     }
 
     // The mobile input mode decides what the screen means.
@@ -200,10 +242,50 @@ const VehicleControls& playerControls(Engine& engine) {
             ScreenControls copy = slot;
             *field(screen, i) += *field(copy, i);
         }
-    s.current = mapControls(engine.input(), s.mode, screen);
-    for (size_t i = 0; i < 7; ++i)
+    s.current = mapControls(engine.input(), s.mode, screen, s.profile);
+    if (s.invertPitch) s.current.pitch = -s.current.pitch;
+    for (size_t i = 0; i < 7; ++i) {
         if (s.held[i]) *field(s.current, i) = *s.held[i];
+        float& v = *field(s.current, i);
+        if (s.latched[i] && v == 0) s.latched[i] = false;
+        if (s.latched[i]) v = 0;
+    }
     return s.current;
+}
+
+void latchHeldControls(Engine& engine) {
+    PlayerInput& s = state(engine);
+    VehicleControls now = s.current;
+    playerControls(engine);  // what is held this very moment
+    for (size_t i = 0; i < 7; ++i) s.latched[i] = s.latched[i] || *field(s.current, i) != 0;
+    s.current = now;
+}
+
+void setPitchInverted(Engine& engine, bool inverted) {
+    state(engine).invertPitch = inverted;
+}
+
+bool pitchInverted(Engine& engine) {
+    return state(engine).invertPitch;
+}
+
+void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind) {
+    PlayerInput& s = state(engine);
+    s.hold = kind;
+    s.holdWhile = &shown;
+}
+
+void releaseControls(Engine& engine) {
+    PlayerInput& s = state(engine);
+    s.hold = ControlHold::None;
+    s.holdWhile.reset();
+}
+
+ControlHold controlHold(Engine& engine) {
+    PlayerInput& s = state(engine);
+    const Object* o = s.holdWhile.get();
+    if (s.hold != ControlHold::None && !(o && o->activeInHierarchy())) releaseControls(engine);
+    return s.hold;
 }
 
 void holdControl(Engine& engine, const std::string& name, std::optional<float> value) {
@@ -220,10 +302,6 @@ void holdControl(Engine& engine, const std::string& name, std::optional<float> v
 
 void setScreenControls(Engine& engine, ScreenSlot slot, const ScreenControls& screen) {
     state(engine).screen[size_t(slot)] = screen;
-}
-
-void forgetInput(Engine& engine) {
-    states().erase(&engine);
 }
 
 }  // namespace sky::kit

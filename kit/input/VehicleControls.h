@@ -8,6 +8,7 @@
 namespace sky {
 class Engine;
 class Input;
+class Object;
 }  // namespace sky
 
 namespace sky::kit {
@@ -40,9 +41,17 @@ const char* const* controlNames();  // null-terminated
 using ScreenControls = VehicleControls;
 enum class ScreenSlot { DrivingButtons, TouchCanvas, Count };
 
+// Which keys and sticks do what, per vehicle form (the README's Controls table). Any is
+// every mapping at once, for before a vehicle has been steered.
+enum class ControlProfile { Any, Bike, Aircraft, Helicopter };
+const char* controlProfileName(ControlProfile profile);
+void setControlProfile(Engine& engine, ControlProfile profile);
+ControlProfile controlProfile(Engine& engine);
+
 // The mapping from devices to controls, without side effects (tests call it directly).
 // Keys always count; the mode decides what the pointer, the pad stick and tilt mean.
-VehicleControls mapControls(const Input& input, MobileInputMode mode, const ScreenControls& screen);
+VehicleControls mapControls(const Input& input, MobileInputMode mode, const ScreenControls& screen,
+                            ControlProfile profile = ControlProfile::Any);
 
 // The player's controls this frame: the device mapping, then whatever the driver holds
 // (`input NAME VALUE`) on top.
@@ -51,7 +60,22 @@ const VehicleControls& playerControls(Engine& engine);
 // The driver's held values; std::nullopt lets the devices decide again.
 void holdControl(Engine& engine, const std::string& name, std::optional<float> value);
 void setScreenControls(Engine& engine, ScreenSlot slot, const ScreenControls& screen);
-// Forgets the mode, held values and buttons of an engine (its destruction, tests).
-void forgetInput(Engine& engine);
+
+// A hold over every source of a vehicle's controls (keys, pad, screen, driver, autopilot),
+// kept while `shown` is active in the hierarchy (a dialog): Still gives the vehicle no
+// input at all, Cruise flies it on level at a steady cruise (the level is over). The hold
+// ends when the object hides or goes, or at `releaseControls`.
+enum class ControlHold { None, Still, Cruise };
+void holdControlsWhile(Engine& engine, const Object& shown, ControlHold kind);
+void releaseControls(Engine& engine);
+ControlHold controlHold(Engine& engine);
+
+// The player's pitch from keys, pad and screen turned round ("invert pitch").
+void setPitchInverted(Engine& engine, bool inverted);
+bool pitchInverted(Engine& engine);
+
+// The vehicle form changed (bike to aircraft, say): a control that is held now acts in the
+// new form only after it has been let go, so Up held for throttle does not dive the jet.
+void latchHeldControls(Engine& engine);
 
 }  // namespace sky::kit

@@ -1,5 +1,7 @@
 #include "kit/promo/StaticAppEntry.h"
 
+#include "engine/core/Reflection.h"
+
 namespace sky {
 
 bool FieldCodec<kit::StaticAppEntry>::read(const Json& j, kit::StaticAppEntry& v, ReadContext& ctx,

@@ -3,7 +3,10 @@
 //   {"icon": "sprite name", "name": "Rooftop Runner", "id": "com.example.app"}
 #include <string>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/ReflectionFwd.h"
 
 namespace sky::kit {
 

@@ -1,5 +1,7 @@
 #include "kit/promo/StaticItemsLoader.h"
 
+#include "engine/core/Reflection.h"
+
 namespace sky::kit {
 
 SKY_DESCRIBE(StaticItemsLoader) {

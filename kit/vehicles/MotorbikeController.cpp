@@ -26,10 +26,12 @@ SKY_DESCRIBE(MotorbikeController) {
         .field("rideHeight", &MotorbikeController::rideHeight)
         .field("suspensionTravel", &MotorbikeController::suspensionTravel)
         .field("recoverSeconds", &MotorbikeController::recoverSeconds)
+        .field("stuckSeconds", &MotorbikeController::stuckSeconds)
         .readOnly("speed", [](const MotorbikeController& b) { return b.speed(); })
         .readOnly("grounded", [](const MotorbikeController& b) { return b.grounded(); })
         .readOnly("lean", [](const MotorbikeController& b) { return b.lean(); })
         .readOnly("recoveries", [](const MotorbikeController& b) { return b.recoveries(); })
+        .readOnly("unstuck", [](const MotorbikeController& b) { return b.unstuck(); })
         .readOnly("tilt", [](const MotorbikeController& b) {
             // Degrees between the bike's up and the world's.
             float y = b.object().transform().up().y;
@@ -45,6 +47,10 @@ constexpr float kSteerRate = 1 / 0.22f;  // full lock in 0.22 s
 constexpr float kCentreRate = 1 / 0.10f;
 constexpr float kOnSideCos = 0.5f;    // more than 60 degrees from upright
 constexpr float kFastTurnSpeed = 30;  // m/s at which the turn is `turnRadiusFast` wide
+constexpr float kTrackSpacing = 2;    // m between remembered track points
+constexpr size_t kTrackPoints = 24;
+constexpr float kSetBack = 7;      // m: how far before the obstacle a stuck bike is set
+constexpr float kStuckMoves = 1;   // m: moving less than this counts as not moving
 }  // namespace
 
 void MotorbikeController::onCreate() {
@@ -69,11 +75,8 @@ void MotorbikeController::onFixedUpdate() {
     drive(controlsFor(engine(), s, engine().clock().deltaTime()), engine().clock().deltaTime());
 }
 
-void MotorbikeController::setUpright() {
+void MotorbikeController::placeOnGround(Vec3 p, float yaw) {
     Transform& t = object().transform();
-    Vec3 p = t.position();
-    float yaw = headingOf(t.forward());
-    if (std::fabs(t.forward().y) > 0.95f) yaw = headingOf(t.up() * -1.0f);
     auto ground = castPastSelf(engine(), object(), p + Vec3{0, 2, 0}, {0, -1, 0}, 6);
     if (ground) p.y = ground->point.y + rideHeight;
     t.setPosition(p);
@@ -84,8 +87,42 @@ void MotorbikeController::setUpright() {
     }
     sideSeconds_ = 0;
     lean_ = 0;
+    speed_ = 0;
     heading_ = yaw;
+}
+
+void MotorbikeController::setUpright() {
+    Transform& t = object().transform();
+    float yaw = headingOf(t.forward());
+    if (std::fabs(t.forward().y) > 0.95f) yaw = headingOf(t.up() * -1.0f);
+    placeOnGround(t.position(), yaw);
     ++recoveries_;
+}
+
+bool MotorbikeController::watchStuck(const VehicleControls& c, float dt) {
+    Vec3 p = object().transform().position();
+    auto flatDistance = [](const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, 0, a.z - b.z}.length(); };
+    if (grounded_ && (track_.empty() || flatDistance(p, track_.back().position) >= kTrackSpacing)) {
+        track_.push_back({p, heading_});
+        if (track_.size() > kTrackPoints) track_.pop_front();
+    }
+    if (c.throttle < 0.5f || flatDistance(p, stuckAnchor_) > kStuckMoves) {
+        stuckAnchor_ = p;
+        stuckFor_ = 0;
+        return false;
+    }
+    stuckFor_ += dt;
+    if (stuckFor_ < stuckSeconds) return false;
+    // Back along the bike's own track to the first point well before where it stands.
+    while (!track_.empty() && flatDistance(p, track_.back().position) < kSetBack) track_.pop_back();
+    TrackPoint back{p - yawRotation(heading_).rotate(Vec3::forward()) * kSetBack, heading_};
+    if (!track_.empty()) back = track_.back();
+    placeOnGround(back.position, back.heading);
+    stuckAnchor_ = object().transform().position();
+    stuckFor_ = 0;
+    ++unstuck_;
+    log::info("Motorbike " + object().name() + " was stuck; set back on its way");
+    return true;
 }
 
 void MotorbikeController::drive(const VehicleControls& c, float dt) {
@@ -96,6 +133,7 @@ void MotorbikeController::drive(const VehicleControls& c, float dt) {
     Quat q = t.rotation();
     Vec3 up = q.rotate(Vec3::up()), fwd = q.rotate(Vec3::forward());
     Vec3 v = b->velocity;
+    if (watchStuck(c, dt)) return;
 
     // Lying on its side: limp until the moment has passed, then upright where it lies.
     if (up.y < kOnSideCos) {

@@ -90,3 +90,17 @@ class Output:
 def read_json(path):
     with open(path, encoding="utf-8") as f:
         return json.load(f)
+
+
+MODEL_TINT = (1, 1, 1, 1)
+
+
+def model(name, shape="box", size=None, **extra):
+    """A MeshRenderer drawing assets/models/NAME.gltf (written by scripts/gen_models.py) in
+    its own colours; the primitive stands in only when the file cannot be read."""
+    return mesh(shape, MODEL_TINT, size, model=name + ".gltf", **extra)
+
+
+def idle(**fields):
+    """The spin, pulse or drift that keeps an object moving (engine IdleMotion)."""
+    return comp("IdleMotion", **fields)

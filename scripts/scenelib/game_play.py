@@ -8,7 +8,7 @@ import math
 import sys
 
 from . import takeoff
-from .build import box_collider, comp, mesh, obj, place
+from .build import box_collider, comp, idle, mesh, model, obj, place
 from .ui import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, button, full_screen, image,
                  inward, text, ui)
 
@@ -38,6 +38,14 @@ APRON = (0.5, 0.5, 0.52, 1)
 BUILDING = [(0.75, 0.72, 0.66, 1), (0.6, 0.64, 0.7, 1), (0.8, 0.6, 0.5, 1), (0.55, 0.55, 0.6, 1)]
 TRUNK = (0.45, 0.3, 0.18, 1)
 LEAVES = (0.2, 0.48, 0.22, 1)
+CAR_KINDS = ["sedan", "hatch", "van", "pickup", "taxi"]
+TREE_KINDS = ["tree_pine", "tree_round", "tree_birch"]
+
+
+def building_kind(height):
+    """The model whose window bands suit a building of that height."""
+    return ("building_low" if height < 10 else "building_mid" if height < 16 else
+            "building_office" if height < 30 else "building_tower")
 CAR_COLORS = [(0.85, 0.15, 0.15, 1), (0.15, 0.3, 0.85, 1), (0.95, 0.95, 0.95, 1), (0.2, 0.2, 0.2, 1),
               (0.95, 0.75, 0.1, 1)]
 
@@ -51,13 +59,17 @@ def ring_template():
     # Unit ring (outer radius 1), scaled per course to its radius; the trigger is as deep
     # as the ring is wide so a fast aircraft cannot step over it between two physics steps.
     return obj("Ring", comps=[comp("CheckPointCollect"), box_collider([1.8, 1.8, 1.0], trigger=True)],
-               children=[obj("Torus", comps=[mesh("torus", RING, [2, 2, 2], thickness=0.1)])])
+               children=[obj("Torus", comps=[mesh("torus", RING, [2, 2, 2], thickness=0.1, model="ring.gltf"),
+                                             idle(pulse=0.08, pulseRate=1.2, spinAxis=[0, 0, 1], spinSpeed=20)])])
 
 
 def coin_template():
     return obj("Coin", children=[
         obj("CoinTrigger", tag="coin", pos=[0, 1.1, 0], rot=[90, 0, 0],
-            comps=[comp("SphereCollider", radius=0.7, isTrigger=True), mesh("cylinder", COIN, [1.0, 0.12, 1.0])]),
+            comps=[comp("SphereCollider", radius=0.7, isTrigger=True)],
+            # the disc spins about the world's up, which is the trigger's -z
+            children=[obj("Disc", comps=[model("coin", "cylinder", [1.0, 0.12, 1.0]),
+                                         idle(spinAxis=[0, 0, 1], spinSpeed=180)])]),
         obj("PickupEffect", active=False, pos=[0, 1.1, 0], children=[
             obj("Spark%d" % k, pos=[math.cos(k * 1.2566) * 0.9, 0.3 * (k % 2), math.sin(k * 1.2566) * 0.9],
                 comps=[mesh("sphere", (1, 0.95, 0.5, 1), [0.25, 0.25, 0.25])]) for k in range(5)]),
@@ -71,7 +83,8 @@ def stunt_ramp_template():
     cy = RAMP_H / 2 - math.cos(theta) * t / 2
     cz = math.sin(theta) * t / 2
     block_h = RAMP_H - 0.6
-    return obj("StuntRamp", tag="floor", comps=[mesh("wedge", RAMP, [RAMP_W, RAMP_H, RAMP_L])], children=[
+    # The model is the colliders' wedge, standing on the ground (the primitive is centred).
+    return obj("StuntRamp", tag="floor", comps=[model("ramp", "wedge", [RAMP_W, RAMP_H, RAMP_L])], children=[
         obj("Slope", tag="floor", pos=[0, cy, cz], rot=[-math.degrees(theta), 0, 0],
             comps=[box_collider([RAMP_W, t, hyp])]),
         obj("StuntTrigger", tag="Stunt", pos=[0, RAMP_H + 1.2, RAMP_L / 2 - 2.5],
@@ -87,23 +100,28 @@ def stunt_ramp_template():
 
 def traffic_car_template():
     return obj("TrafficCar", tag="TrafficCar", comps=[box_collider([2.0, 1.5, 4.4], center=[0, 0.8, 0])], children=[
-        obj("Body", tag="TrafficCar", pos=[0, 0.65, 0], comps=[mesh("box", CAR_COLORS[0], [2.0, 0.8, 4.4])]),
-        obj("Cabin", tag="TrafficCar", pos=[0, 1.3, -0.3], comps=[mesh("box", (0.6, 0.75, 0.85, 1), [1.8, 0.6, 2.2])]),
-    ] + [obj("Wheel%d" % k, tag="TrafficCar", pos=[sx * 1.0, 0.35, sz * 1.4], rot=[0, 0, 90],
-             comps=[mesh("cylinder", (0.1, 0.1, 0.1, 1), [0.7, 0.3, 0.7])])
-         for k, (sx, sz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)])])
+        # each placement adds the body of its kind of car
+        obj("Body", tag="TrafficCar", pos=[0, 0.65, 0]),
+    ])
+
+
+def car_body(kind):
+    return obj("Paint", tag="TrafficCar", pos=[0, 0.65, 0], comps=[model("car_" + kind, "box", [2.0, 0.8, 4.4])])
 
 
 def water_template():
     # Unit pond, scaled per placement: a thin trigger just above the ground, so a bike that
     # leaves the road into it falls in, drawn as a flat blue sheet.
     return obj("Water", tag="water", comps=[box_collider([1, 1.6, 1], trigger=True, center=[0, 0.8, 0])],
-               children=[obj("Surface", tag="water", pos=[0, 0.06, 0], comps=[mesh("plane", WATER, [1, 1, 1])])])
+               children=[obj("Surface", tag="water", pos=[0, 0.06, 0], comps=[mesh("plane", WATER, [1, 1, 1])],
+                             children=[obj("Waves", pos=[0, 0.01, 0],
+                                           comps=[model("water_waves", "plane", [0, 0, 0]),
+                                                  idle(drift=[0.04, 0, 0.03], driftRate=0.15)])])])
 
 
 def start_point_template():
     return obj("StartPoint", children=[
-        obj("Pad", pos=[0, 0.04, 0], comps=[mesh("box", (0.95, 0.95, 0.95, 1), [9, 0.04, 4])]),
+        obj("Pad", pos=[0, 0.04, 0], comps=[model("start_pad", "box", [9, 0.04, 4])]),
         obj("Chevron", pos=[0, 0.06, 3.5], rot=[0, 45, 0], comps=[mesh("box", RAMP_MARK, [2.2, 0.04, 2.2])]),
     ])
 
@@ -118,7 +136,7 @@ BIKES = [  # frame colour, rider colour, length
 TUTORIAL_BIKE = ((0.95, 0.45, 0.1, 1), (0.1, 0.1, 0.1, 1), 2.0)
 
 
-def bike_template(name, look, arrow=False):
+def bike_template(name, look, arrow=False, models="bike0"):
     frame, rider, length = look
     children = []
     if arrow:
@@ -126,18 +144,18 @@ def bike_template(name, look, arrow=False):
         children.append(obj("Arrow", pos=[0, 2.8, 0], comps=[comp("myLookAt")], children=[
             obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.7, 1.4, 0.7])])]))
     children += [
-        obj("Body", pos=[0, 0, 0], comps=[mesh("box", frame, [0.45, 0.55, length * 0.75], offset=[0, 0.75, 0])],
+        obj("Body", pos=[0, 0, 0], comps=[model(models + "_body", "box", [0.45, 0.55, length * 0.75])],
             children=[obj("Collider", tag="Player",
                           comps=[box_collider([0.7, 1.2, length], center=[0, 0.8, 0])])]),
-        obj("Rider", pos=[0, 1.35, -0.15], comps=[mesh("box", rider, [0.45, 0.7, 0.35])],
-            children=[obj("Helmet", pos=[0, 0.55, 0.05], comps=[mesh("sphere", frame, [0.38, 0.38, 0.38])])]),
+        obj("Rider", pos=[0, 1.35, -0.15], comps=[model(models + "_rider", "box", [0.45, 0.7, 0.35])],
+            children=[obj("Helmet", pos=[0, 0.55, 0.05], comps=[model(models + "_helmet", "sphere", [0.38] * 3)])]),
         obj("FrontWheel", pos=[0, 0.31, length * 0.38], rot=[0, 0, 90],
-            comps=[mesh("cylinder", (0.08, 0.08, 0.08, 1), [0.62, 0.2, 0.62])]),
+            comps=[model(models + "_wheel", "cylinder", [0.62, 0.2, 0.62])]),
         obj("RearWheel", pos=[0, 0.31, -length * 0.38], rot=[0, 0, 90],
-            comps=[mesh("cylinder", (0.08, 0.08, 0.08, 1), [0.62, 0.22, 0.62])]),
-        obj("LeftWing", active=False, pos=[-0.3, 0.9, 0], comps=[mesh("box", (0.8, 0.82, 0.86, 1), [2.4, 0.08, 0.9])]),
-        obj("RightWing", active=False, pos=[0.3, 0.9, 0], comps=[mesh("box", (0.8, 0.82, 0.86, 1), [2.4, 0.08, 0.9])]),
-        obj("Rotor", active=False, pos=[0, 1.2, 0], comps=[mesh("box", (0.2, 0.2, 0.2, 1), [4.0, 0.05, 0.22])]),
+            comps=[model(models + "_wheel", "cylinder", [0.62, 0.22, 0.62])]),
+        obj("LeftWing", active=False, pos=[-0.3, 0.9, 0], comps=[model("wing_left", "box", [2.4, 0.08, 0.9])]),
+        obj("RightWing", active=False, pos=[0.3, 0.9, 0], comps=[model("wing_right", "box", [2.4, 0.08, 0.9])]),
+        obj("Rotor", active=False, pos=[0, 1.2, 0], comps=[model("rotor_piece", "box", [4.0, 0.05, 0.22])]),
     ]
     comps = [comp("RigidBody", mass=240.0, angularDrag=0.5)]
     return obj(name, comps=comps, children=children)
@@ -358,7 +376,8 @@ class World:
         lx, lz = math.cos(math.radians(h)), -math.sin(math.radians(h))
         self.n["car"] += 1
         o = place("TrafficCar", "Car%d" % self.n["car"], pos=[px + lx * side * 3.0, 0, pz + lz * side * 3.0],
-                  rot=[0, h + (180 if side < 0 else 0), 0])
+                  rot=[0, h + (180 if side < 0 else 0), 0],
+                  children=[car_body(CAR_KINDS[self.n["car"] % len(CAR_KINDS)])])
         self.env.append(o)
         self.blocked.append((px + lx * side * 3.0, pz + lz * side * 3.0, 4))
         self.shapes.append(("car", px + lx * side * 3.0, pz + lz * side * 3.0, 2.0, 4.4, h))
@@ -373,9 +392,10 @@ class World:
     def building(self, x, z, w, d, height, yaw, color):
         self.n["bld"] += 1
         self.env.append(obj("Building%d" % self.n["bld"], pos=[x, 0, z], rot=[0, yaw, 0],
-                            comps=[box_collider([w, height, d], center=[0, height / 2, 0]),
-                                   mesh("box", color, [w, height, d], offset=[0, height / 2, 0])],
-                            children=[obj("Roof", pos=[0, height + 0.4, 0],
+                            comps=[box_collider([w, height, d], center=[0, height / 2, 0])],
+                            children=[obj("Facade", scale=[w, height, d],
+                                          comps=[model(building_kind(height), "box", [1, 1, 1], offset=[0, 0.5, 0])]),
+                                      obj("Roof", pos=[0, height + 0.4, 0],
                                           comps=[mesh("box", (0.3, 0.3, 0.32, 1), [w * 0.9, 0.8, d * 0.9])])]))
         self.blocked.append((x, z, math.hypot(w, d) / 2))
         self.shapes.append(("building", x, z, w, d, yaw))
@@ -383,10 +403,10 @@ class World:
     def tree(self, x, z, size):
         self.n["tree"] += 1
         self.env.append(obj("Tree%d" % self.n["tree"], pos=[x, 0, z], comps=[
-            box_collider([0.7, 4 * size, 0.7], center=[0, 2 * size, 0]),
-            mesh("cylinder", TRUNK, [0.6 * size, 3 * size, 0.6 * size], offset=[0, 1.5 * size, 0])],
-            children=[obj("Crown", pos=[0, 4.2 * size, 0],
-                          comps=[mesh("cone", LEAVES, [3.6 * size, 5 * size, 3.6 * size])])]))
+            box_collider([0.7, 4 * size, 0.7], center=[0, 2 * size, 0])],
+            children=[obj("Look", scale=[6 * size, 6.7 * size, 6 * size],
+                          comps=[model(TREE_KINDS[self.n["tree"] % len(TREE_KINDS)], "cone", [0.7, 1, 0.7],
+                                       offset=[0, 0.5, 0])])]))
         self.blocked.append((x, z, 2 * size))
         self.shapes.append(("tree", x, z, 3.6 * size, 3.6 * size, 0))
 
@@ -406,6 +426,15 @@ def build_world(levels):
         w.roads.append(("Chord%d" % n, Road(lv.road[0], lv.road[1], [])))
     heli_road = Road(yaw_of(HELI_BASE[0], HELI_BASE[2]), math.hypot(HELI_BASE[0], HELI_BASE[2]) - 20, [])
     w.roads.append(("HeliRoad", heli_road))
+    # Free-mode spawn points on a few roads, facing the base. A rider (or the autopilot)
+    # heads straight for the base from there, so that line is kept clear like the arrow's.
+    spawns = []
+    roads = dict(w.roads)
+    for k, sp in enumerate(levels.spawns):
+        road = heli_road if sp["road"] == "helicopter" else roads["Level%d" % int(sp["road"])]
+        (px, pz), h, *_ = road.at(road.length * sp["at"])
+        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h + (180 if sp.get("reverse") else 0), 0]))
+        w.roads.append(("ChordSpawn%d" % k, Road(yaw_of(px, pz), math.hypot(px, pz), [])))
 
     courses = {n: ring_course(lv.course) for n, lv in enumerate(levels.career, start=1)}
     tutorial_rings = ring_course(levels.tutorial.course)
@@ -426,7 +455,8 @@ def build_world(levels):
                      comps=[mesh("box", APRON, [APRON_HALF * 2, 0.04, APRON_HALF * 2])]))
     w.env.append(obj("Runway", tag="floor", pos=[0, 0.04, APRON_HALF + 160],
                      comps=[mesh("box", ROAD, [30, 0.04, 320])],
-                     children=[obj("Stripe%d" % k, tag="floor", pos=[0, 0.025, -140 + k * 40],
+                     children=[obj("Marks", tag="floor", comps=[model("runway_marks", "box", [0, 0, 0])])] + [
+                         obj("Stripe%d" % k, tag="floor", pos=[0, 0.025, -140 + k * 40],
                                    comps=[mesh("box", ROAD_LINE, [1.0, 0.01, 18])]) for k in range(8)]))
     w.blocked.append((0, 0, APRON_HALF * 1.3))
     w.blocked.append((0, APRON_HALF + 160, 170))
@@ -460,6 +490,13 @@ def build_world(levels):
             for rs in ramp_s:
                 if rs - 70 < s < rs + 70:
                     s = rs + 75 if s >= rs else rs - 75
+            # nor on a straight line to the base (the arrow's, or a free-mode spawn's), which
+            # a rider may take across the fields where the road bends over it
+            for _ in range(12):
+                (cx, cz), *_ = road.at(s)
+                if all(r.distance_to((cx, cz)) > 12 for nm, r in w.roads if nm.startswith("Chord")):
+                    break
+                s += 12
             if 30 < s < road.length - 30:
                 w.car(road, s, side, CAR_COLORS[(n + k) % len(CAR_COLORS)])
         w.level_coins[n] = (first_coin, len(w.coins))
@@ -529,14 +566,6 @@ def build_world(levels):
         if (w.clear_of_roads((x, z), 14) and w.clear_of_blocked((x, z), 4) and w.clear_of_rings((x, z), 10, 8)
                 and w.clear_of_flight((x, z), 10, 2)):
             w.tree(x, z, w.rng.uniform(0.8, 1.5))
-
-    # free-mode spawn points on a few roads, facing the base
-    spawns = []
-    roads = dict(w.roads)
-    for k, sp in enumerate(levels.spawns):
-        road = heli_road if sp["road"] == "helicopter" else roads["Level%d" % int(sp["road"])]
-        (px, pz), h, *_ = road.at(road.length * sp["at"])
-        spawns.append(obj("Spawn%d" % k, pos=[px, 0.4, pz], rot=[0, h + (180 if sp.get("reverse") else 0), 0]))
 
     return w, starts, tutorial_start, spawns, courses, tutorial_rings, loop
 
@@ -672,7 +701,10 @@ def velo_canvas():
 def drive_canvas():
     dark = (0.08, 0.1, 0.16, 0.45)
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
-        full_screen("Controls", active=False, tag="control", comps=[comp("DrivingButtons")], children=[
+        full_screen("Controls", active=False, tag="control", comps=[comp(
+            "DrivingButtons", **{k: "DriveCanvas/Controls/" + n for k, n in
+                                 (("left", "Left"), ("right", "Right"), ("brake", "Brake"), ("throttle", "Throttle"))})],
+            children=[
             drive_button("Left", "\u25c0", BOTTOM_LEFT, DRIVE_NEAR, dark, 78),
             drive_button("Right", "\u25b6", BOTTOM_LEFT, DRIVE_FAR, dark, 78),
             drive_button("Brake", "BRAKE", BOTTOM_RIGHT, DRIVE_FAR, (0.75, 0.12, 0.12, 0.55), 36),
@@ -680,16 +712,22 @@ def drive_canvas():
         ])])
 
 
+# A driving pad: each control acts through its own button, wherever it is drawn.
 def drive_button(name, label, corner, side, color, size):
     return image(name, inward(corner, (side, DRIVE_NEAR)), (DRIVE_BUTTON, DRIVE_BUTTON), color, anchor=corner,
                  children=[text("Label", label, size=(DRIVE_BUTTON, DRIVE_BUTTON), font=size)])
 
 
 def flight_canvas():
-    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
+    panels = [P["jetControl"], P["propellerControl"], P["heliControl"]]
+    return obj("FlightCanvas", comps=[comp("Canvas", sortingOrder=1),
+                                      comp("PitchKeysHint", hint="FlightCanvas/PitchHint", panels=panels)], children=[
         full_screen("JetControl", takeoff.jet_control_components(P), active=False, tag="jetControl"),
         full_screen("PropellerControl", active=False, tag="propellerControl"),
         full_screen("HeliControl", [comp("TouchInputCanvas")], active=False, tag="heliControl"),
+        # the pitch keys, once, on the first flight (below the top banners)
+        image("PitchHint", inward(TOP, (0, 480)), (900, 80), (0, 0, 0, 0.55), anchor=TOP, active=False,
+              children=[text("Text", "", size=(880, 70), font=34)]),
     ])
 
 
@@ -739,11 +777,11 @@ def generate(out, levels):
     templates = {
         "Ring": ring_template(), "Coin": coin_template(), "StuntRamp": stunt_ramp_template(),
         "TrafficCar": traffic_car_template(), "Water": water_template(), "StartPoint": start_point_template(),
-        "TutorialBike": bike_template("TutorialBike", TUTORIAL_BIKE, arrow=True),
+        "TutorialBike": bike_template("TutorialBike", TUTORIAL_BIKE, arrow=True, models="tutorial_bike"),
         "Environment": obj("Environment", children=w.env),
     }
     for k, look in enumerate(BIKES):
-        templates["Bike%d" % k] = bike_template("Bike%d" % k, look)
+        templates["Bike%d" % k] = bike_template("Bike%d" % k, look, models="bike%d" % k)
     for name, doc in templates.items():
         out.write("templates/%s.json" % name, doc)
 

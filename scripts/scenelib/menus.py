@@ -100,6 +100,9 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
             sound_row, pos=(0, -110)),
         obj("Music", [rect((1100, 100))], [text("Name", "Music", pos=(-380, 0), size=(300, 80), font=36)] +
             music_row, pos=(0, -230)),
+        # the aircraft's pitch keys and stick the other way round (our own switch)
+        button("InvertPitch", "Invert pitch: Off", [(holder, "GameSettingsManager.ToggleInvertPitch")],
+               pos=(410, -230), size=(300, 80), font=26),
         button("Cancel", "Cancel", [(holder, "GameSettingsManager.CancelSettings"), close_action],
                pos=(-200, -370), size=(300, 96), color=GREY),
         button("Close", "Done", [close_action], pos=(200, -370), size=(300, 96), color=GREEN),
@@ -110,6 +113,7 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
            "musicglow": [b + "/Music/On/Glow", b + "/Music/Off/Glow"],
            "soundsGlow": [b + "/Sound/On/Glow", b + "/Sound/Off/Glow"],
            "gfxText": b + "/Graphics/Value", "difficulityText": b + "/Difficulty/Value",
+           "invertPitchText": b + "/InvertPitch/Label",
            "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
            "leftGfxButton": b + "/Graphics/Left", "rightGfxButton": b + "/Graphics/Right",
            "leftDiffulityButton": b + "/Difficulty/Left", "rightDifficulityButton": b + "/Difficulty/Right"}

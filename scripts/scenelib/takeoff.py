@@ -8,7 +8,7 @@ scene adds them where it places the bikes and the bases.
 import math
 
 from .build import box_collider as box
-from .build import comp, mesh, obj
+from .build import comp, idle, mesh, model, obj
 from .ui import BOTTOM, button
 
 # Where the aircraft appear above the runway (local to the airplane base), facing +z: high
@@ -69,10 +69,10 @@ def airplane_base():
         # The apron and the runway are the level's ground; the base adds its buildings.
         # Beside the apron, off the bike's way in and the aircraft's way out.
         obj("Hangar", pos=[-42, 0, -25], comps=[box([28, 12, 22], center=[0, 6, 0]),
-                                               mesh("box", GREY, [28, 12, 22], offset=[0, 6, 0])]),
+                                               model("hangar", "box", [28, 12, 22])]),
         obj("Tower", pos=[32, 0, -20], comps=[box([5, 18, 5], center=[0, 9, 0]),
-                                             mesh("cylinder", GREY, [5, 18, 5], offset=[0, 9, 0])],
-            children=[obj("Cab", pos=[0, 19.5, 0], comps=[mesh("box", (0.3, 0.55, 0.7, 1), [7, 3, 7])])]),
+                                             model("tower", "cylinder", [5, 18, 5])],
+            children=[obj("Cab", pos=[0, 19.5, 0], comps=[model("tower_cab", "box", [7, 3, 7])])]),
     ])
 
 
@@ -83,12 +83,10 @@ def helicopter_base():
         obj("BikeSpawn", pos=BIKE_PARK),
         obj("TakeOffSpawn", pos=HELI_SPAWN),
         obj("CamPosition", pos=[0, HELI_SPAWN[1] + 4, -14]),
-        obj("Pad", pos=[0, 0.03, 0], comps=[mesh("cylinder", (0.3, 0.3, 0.32, 1), [20, 0.05, 20])]),
-        obj("Letter", children=[
-            obj("Left", pos=[-1.6, 0.07, 0], comps=[mesh("box", WHITE, [0.8, 0.02, 6])]),
-            obj("Right", pos=[1.6, 0.07, 0], comps=[mesh("box", WHITE, [0.8, 0.02, 6])]),
-            obj("Bar", pos=[0, 0.07, 0], comps=[mesh("box", WHITE, [2.4, 0.02, 0.8])]),
-        ]),
+        obj("Pad", pos=[0, 0.03, 0], comps=[model("heli_pad", "cylinder", [20, 0.05, 20])]),
+        # the pad's model draws the letter
+        obj("Letter", children=[obj("Left", pos=[-1.6, 0.07, 0]), obj("Right", pos=[1.6, 0.07, 0]),
+                                obj("Bar", pos=[0, 0.07, 0])]),
     ])
 
 
@@ -111,13 +109,14 @@ def jet():
     c = comp("AircraftController", cruiseSpeed=60.0, maxSpeed=90.0, minSpeed=30.0, thrust=12.0, pitchRate=23.0,
              rollRate=180.0, yawRate=10.0, alignRate=4.0, maxBank=68.0)
     parts = [
-        obj("Fuselage", comps=[mesh("box", GREY, [1.6, 1.6, 11])]),
-        obj("Nose", pos=[0, 0, 6.2], rot=[90, 0, 0], comps=[mesh("cone", GREY, [1.6, 1.6, 1.6])]),
-        obj("Canopy", pos=[0, 0.9, 2.8], comps=[mesh("sphere", (0.2, 0.35, 0.55, 1), [1.1, 1.1, 1.1])]),
-        obj("Wings", pos=[0, -0.1, -0.5], comps=[mesh("wedge", GREY, [11, 0.25, 4.5])]),
-        obj("Tail", pos=[0, 1.4, -4.6], comps=[mesh("wedge", GREY, [0.25, 2.4, 2.2])]),
-        obj("Elevators", pos=[0, 0.2, -4.8], comps=[mesh("box", GREY, [4.5, 0.2, 1.4])]),
-        obj("Exhaust", pos=[0, 0, -5.8], rot=[90, 0, 0], comps=[mesh("cylinder", ORANGE, [1.0, 0.4, 1.0])]),
+        obj("Fuselage", comps=[model("jet", "box", [1.6, 1.6, 11])]),
+        obj("Nose", pos=[0, 0, 6.2], rot=[90, 0, 0]),
+        obj("Canopy", pos=[0, 0.9, 2.8]),
+        obj("Wings", pos=[0, -0.1, -0.5]),
+        obj("Tail", pos=[0, 1.4, -4.6]),
+        obj("Elevators", pos=[0, 0.2, -4.8]),
+        obj("Exhaust", pos=[0, 0, -5.8], rot=[90, 0, 0],
+            comps=[model("jet_glow", "cylinder", [1.0, 0.4, 1.0]), idle(pulse=0.12, pulseRate=6)]),
         stunt_guard([3, 2, 12]),
     ]
     return aircraft_root("JetPlane", c, [11, 1.8, 12], 1200.0, parts)
@@ -126,14 +125,14 @@ def jet():
 def propeller_plane():
     c = comp("AircraftController", cruiseSpeed=35.0, maxSpeed=50.0, minSpeed=18.0, thrust=6.0, pitchRate=29.0,
              rollRate=120.0, yawRate=15.0, alignRate=3.0, maxBank=61.0)
-    red = (0.85, 0.2, 0.15, 1)
     parts = [
-        obj("Fuselage", comps=[mesh("cylinder", red, [1.4, 8, 1.4])], rot=[90, 0, 0]),
-        obj("Wings", pos=[0, 0.5, 0.8], comps=[mesh("box", WHITE, [10, 0.2, 1.8])]),
-        obj("Tail", pos=[0, 1.0, -3.6], comps=[mesh("box", red, [0.2, 1.8, 1.2])]),
-        obj("Elevators", pos=[0, 0.3, -3.6], comps=[mesh("box", WHITE, [3.6, 0.15, 1.0])]),
-        obj("Spinner", pos=[0, 0, 4.2], rot=[90, 0, 0], comps=[mesh("cone", DARK, [0.6, 0.6, 0.6])]),
-        obj("Propeller", pos=[0, 0, 4.05], comps=[mesh("box", DARK, [3.0, 0.2, 0.08])]),
+        obj("Fuselage", rot=[90, 0, 0]),
+        obj("Wings", pos=[0, 0.5, 0.8]),
+        obj("Tail", pos=[0, 1.0, -3.6]),
+        obj("Elevators", pos=[0, 0.3, -3.6]),
+        obj("Spinner", pos=[0, 0, 4.2], rot=[90, 0, 0]),
+        obj("Propeller", pos=[0, 0, 4.05],
+            comps=[model("propeller", "box", [3.0, 0.2, 0.08]), idle(spinAxis=[0, 0, 1], spinSpeed=1440)]),
         stunt_guard([2.5, 2, 9]),
     ]
     return aircraft_root("PropellerPlane", c, [10, 1.6, 9], 800.0, parts)
@@ -141,20 +140,21 @@ def propeller_plane():
 
 def helicopter():
     c = comp("HelicopterController")
-    blue = (0.15, 0.35, 0.75, 1)
     fire = obj("Fire", active=False, pos=[0, 1.2, 0], children=[
         obj("Flame%d" % k, pos=[0.5 * math.cos(k * 2.094), 0.3 * k, 0.5 * math.sin(k * 2.094)],
             comps=[mesh("cone", ORANGE if k % 2 else YELLOW, [1.4 - 0.3 * k, 2.0, 1.4 - 0.3 * k])])
         for k in range(3)])
     parts = [
-        obj("Cabin", comps=[mesh("sphere", blue, [3.0, 3.0, 3.0])]),
-        obj("Boom", pos=[0, 0.3, -3.4], comps=[mesh("box", blue, [0.5, 0.5, 4.5])]),
-        obj("TailRotor", pos=[0.35, 0.6, -5.5], comps=[mesh("box", DARK, [0.05, 1.6, 0.2])]),
-        obj("Mast", pos=[0, 1.7, 0], comps=[mesh("cylinder", DARK, [0.25, 0.6, 0.25])]),
-        obj("Rotor", pos=[0, 2.05, 0], comps=[mesh("box", DARK, [9, 0.06, 0.35])]),
-        obj("Rotor2", pos=[0, 2.05, 0], rot=[0, 90, 0], comps=[mesh("box", DARK, [9, 0.06, 0.35])]),
-        obj("SkidL", pos=[-0.9, -1.5, 0], comps=[mesh("box", DARK, [0.12, 0.12, 3.2])]),
-        obj("SkidR", pos=[0.9, -1.5, 0], comps=[mesh("box", DARK, [0.12, 0.12, 3.2])]),
+        obj("Cabin", comps=[model("helicopter", "sphere", [3.0, 3.0, 3.0])]),
+        obj("Boom", pos=[0, 0.3, -3.4]),
+        obj("TailRotor", pos=[0.35, 0.6, -5.5],
+            comps=[model("tail_rotor", "box", [0.05, 1.6, 0.2]), idle(spinAxis=[1, 0, 0], spinSpeed=1800)]),
+        obj("Mast", pos=[0, 1.7, 0]),
+        obj("Rotor", pos=[0, 2.05, 0], comps=[model("main_rotor", "box", [9, 0.06, 0.35]), idle(spinSpeed=720)]),
+        obj("Rotor2", pos=[0, 2.05, 0], rot=[0, 90, 0],
+            comps=[model("main_rotor", "box", [9, 0.06, 0.35]), idle(spinSpeed=720)]),
+        obj("SkidL", pos=[-0.9, -1.5, 0]),
+        obj("SkidR", pos=[0.9, -1.5, 0]),
         stunt_guard([3, 3, 6.5]),
     ]
     # The fire is the first child: a crash shows it for the moment before the explosion.

@@ -166,6 +166,23 @@ TEST_F(DriverCore, TheTableChecksEveryCommandsArgumentCount) {
     }
 }
 
+// A long run (hours of free mode) keeps only what log expectations can still look at.
+TEST_F(DriverCore, LogIsKeptOnlyFromTheLastMarkAndBounded) {
+    std::ostringstream out;
+    app::Driver d(1.0 / 60.0, out);
+    d.attach(engine());
+    for (size_t i = 0; i < app::Driver::kKeptLogLines + 10; ++i) log::info("line " + std::to_string(i));
+    EXPECT_EQ(d.logSize(), app::Driver::kKeptLogLines);
+    EXPECT_NE(d.findLog("line " + std::to_string(app::Driver::kKeptLogLines + 9), 0), std::string::npos);
+    std::istringstream script("mark\nexpect-no-log line\n");
+    EXPECT_EQ(d.run(script), 0) << out.str();
+    EXPECT_EQ(d.logSize(), 0u);
+    log::info("after the mark");
+    std::istringstream more("expect-log \"after the mark\"\nexpect-no-log \"after the mark\"\n");
+    EXPECT_EQ(d.run(more), 0) << out.str();
+    EXPECT_EQ(d.logSize(), 0u) << "matched lines are let go too";
+}
+
 TEST_F(DriverCore, SettleWaitsInWallTimeForADownloadAndGivesUpAtItsLimit) {
     sky::test::HttpTestServer server;
     server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -7,30 +6,15 @@
 
 #include "app/Driver.h"
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace {
 
-struct PlayResult {
-    int status = -1;
-    std::string out;
-};
+using PlayResult = skytest::GameRun;
 
 // Plays a script with the real executable, as a journey would.
 PlayResult play(const std::string& script, const std::string& extraArgs = "") {
-    skytest::TempDir dir;
-    auto file = dir.path() / "script.txt";
-    std::ofstream(file) << script;
-    std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                      " " + extraArgs + " --script " + file.string() + " 2>&1";
-    PlayResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return skytest::playScript(script, extraArgs);
 }
 
 TEST(DriverWords, QuotesKeepSpacesAndEscapes) {
@@ -98,6 +82,68 @@ TEST(DriverRun, SetNamingNoSettableFieldIsABadCommandLine) {
     EXPECT_EQ(text.status, 0) << text.out;  // a text field takes the bare word as text
 }
 
+PlayResult runCommand(const std::string& cmd) {
+    PlayResult r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(DriverRun, ScriptThatCannotBeReadIsAnErrorSayingWhy) {
+    skytest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "folder");
+    std::ofstream(dir.path() / "long.txt") << "frames 1\n"
+                                           << std::string(sky::app::Driver::kMaxLineBytes + 1, 'a');
+    const std::string game =
+        std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string();
+    struct Case {
+        const char* name;
+        std::string cmd;
+        const char* line;
+    } cases[] = {
+        {"a folder", game + " --script " + (dir.path() / "folder").string(),
+         "error: the script cannot be read"},
+        {"standard input that fails", game + " --script - < " + (dir.path() / "folder").string(),
+         "error: the script cannot be read"},
+        {"a line past the limit", game + " --script " + (dir.path() / "long.txt").string(),
+         "error: script line 2 is longer than"},
+    };
+    for (const Case& c : cases) {
+        PlayResult r = runCommand(c.cmd);
+        EXPECT_EQ(r.status, 3) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << "\n" << r.out;
+    }
+}
+
+TEST(DriverRun, OptionsThatNameNothingAreRefusedAtStart) {
+    struct Case {
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {"--assets /no/such/folder", "skyshift: --assets /no/such/folder: no such folder"},
+        {"--set CapsuleCollider.radius=2", "skyshift: --set CapsuleCollider.radius: no scene or template"},
+    };
+    for (const Case& c : cases) {
+        PlayResult r = play("scene\n", c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("scene Start"), std::string::npos) << "nothing ran";
+    }
+}
+
+// `drive` waits across frames; the start-up scene's text goes when "Main Menu" replaces it.
+TEST(DriverRun, DriveWhoseTargetGoesAwayFailsNamingIt) {
+    PlayResult r = play("drive comp:Text 20\n");
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("error: drive: the target comp:Text ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("went away"), std::string::npos) << r.out;
+}
+
 TEST(DriverRun, FailedExpectationExitsWith4) {
     PlayResult r = play("expect-pref TotalEarning 5\n");
     EXPECT_EQ(r.status, 4) << r.out;
@@ -111,15 +157,8 @@ TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
     std::filesystem::create_directories(dir.path() / "config");
     std::ofstream(dir.path() / "scenes" / "broken.json")
         << R"({"name": "Broken", "objects": [{"name": "Canvas", "components": [{"type": "LoadingManager", "loadingBar": "Canvas/Gone"}]}]})";
-    std::string cmd = std::string(SKY_BINARY) + " --check-scenes --assets " + dir.path().string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    EXPECT_NE(WEXITSTATUS(st), 0) << out;
+    auto [status, out] = skytest::runGame("--check-scenes --assets " + dir.path().string());
+    EXPECT_NE(status, 0) << out;
     EXPECT_NE(out.find("Broken: Canvas LoadingManager.loadingBar: unresolved reference 'Canvas/Gone'"),
               std::string::npos)
         << out;
@@ -130,17 +169,9 @@ TEST(CheckScenesCommand, FailsNamingTheFaultOnABrokenScene) {
 // ran unseen until killed.
 TEST(PlayWithoutDisplay, PlaysTheHeadlessDemoAndEnds) {
     skytest::TempDir dir;
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
-                      std::string(SKY_BINARY) + " --data-dir " + (dir.path() / "data").string() +
-                      " --run-seconds 5 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    auto [status, out] = skytest::runGame("--data-dir " + (dir.path() / "data").string() + " --run-seconds 5",
+                                          "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60");
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("playing headless"), std::string::npos) << out;
     EXPECT_NE(out.find("Scene at the end: Main Menu"), std::string::npos) << out;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -8,24 +7,13 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace {
 
 // Plays a script with the real executable in a fresh data folder; returns its output.
 std::string play(const std::string& script, const std::string& extraArgs = "") {
-    skytest::TempDir dir;
-    auto file = dir.path() / "script.txt";
-    std::ofstream(file) << script;
-    std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-                      " " + extraArgs + " --script " + file.string() + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
+    return skytest::playScript(script, extraArgs).out;
 }
 
 std::vector<std::string> hashes(const std::string& out) {

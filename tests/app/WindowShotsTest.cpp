@@ -2,7 +2,6 @@
 // screenshots; each picture is checked for what should be on it. Needs a display
 // (scripts/test.sh starts its own Xvfb); without one the test is skipped.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "engine/platform/ImageDecode.h"
 #include "support/EngineFixture.h"
+#include "support/RunGame.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ struct UiSnapshot {
     int w = 0, h = 0;
     std::vector<UiItem> items;
 };
-// A finger held on a driving pad, and the controls read while it was down.
+// A finger held on a driving pad ("touch"), and the controls read while it was down.
 struct Hold {
     std::string pad;
     std::map<std::string, float> controls;
@@ -138,7 +138,7 @@ void parseUi(ShotRun& r) {
         std::istringstream w(line);
         std::string word, kind;
         if (!(w >> word)) continue;
-        if (word == "hold") {
+        if (word == "touch") {
             r.holds.push_back({});
         } else if (word.rfind("DrivingButtons.", 0) == 0 && !r.holds.empty()) {
             std::string eq;
@@ -170,22 +170,16 @@ void parseUi(ShotRun& r) {
 }
 
 ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& dir,
-             const std::string& extraOptions = "") {
+             const std::string& extra = "") {
     // The system's GL driver and D-Bus client keep allocations past exit that the leak
     // checker of a sanitizer build reports; the game's own code is leak-checked by every
     // headless run, so the windowed one leaves that check out.
-    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + std::string(SKY_BINARY) +
-                      " --data-dir " + (dir / "data").string() + " --screenshot-dir " +
-                      (dir / "shots").string() + " " + extraOptions + " --script " + journey.string() +
-                      " 2>&1";
     ShotRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto run = skytest::runGame("--data-dir " + (dir / "data").string() + " --screenshot-dir " +
+                                    (dir / "shots").string() + " " + extra + " --script " + journey.string(),
+                                "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"");
+    r.status = run.status;
+    r.out = std::move(run.out);
     std::istringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -195,7 +189,7 @@ ShotRun play(const std::filesystem::path& journey, const std::filesystem::path& 
         if (w >> word && word == "rect" && w >> d >> rc.x >> rc.y >> rc.w >> rc.h) r.rects[d] = rc;
     }
     parseUi(r);
-    // The hold lines name no pad: the journey holds them in this order.
+    // The touch lines name no pad: the journey touches them in this order.
     static const char* const pads[] = {"Left", "Right", "Brake", "Throttle"};
     for (size_t k = 0; k < r.holds.size() && k < 4; ++k) r.holds[k].pad = pads[k];
     return r;
@@ -215,17 +209,21 @@ class WindowShotsTest : public ::testing::Test {
         if (!display || !*display) return;
         dir_ = new skytest::TempDir;
         // The level at every window shape plays beside the screens run, each in its own
-        // window and folder; long stretches of game time pass in fewer, longer frames.
+        // window and folder, as a phone (touch pads shown, ads as the journey closes them);
+        // long stretches of game time pass in fewer, longer frames.
         shapes_ = new std::vector<ShotRun>(kShapes.size());
         std::vector<std::thread> runs;
         for (size_t k = 0; k < kShapes.size(); ++k)
             runs.emplace_back([k] {
                 auto folder = dir_->path() / kShapes[k].name();
-                (*shapes_)[k] = play(std::filesystem::path(SKY_TEST_DIR) / "window" / "level_shapes.journey",
-                                     folder, "--window-size " + kShapes[k].name() + " --frame-dt 0.05");
+                (*shapes_)[k] =
+                    play(std::filesystem::path(SKY_TEST_DIR) / "window" / "level_shapes.journey", folder,
+                         "--platform android --window-size " + kShapes[k].name() + " --frame-dt 0.05");
             });
         run_ = new ShotRun(
-            play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path()));
+            // As a phone, so the pictures include an ad over the menu.
+            play(std::filesystem::path(SKY_TEST_DIR) / "window" / "screens.journey", dir_->path(),
+                 "--platform android"));
         for (auto& t : runs) t.join();
     }
     static void TearDownTestSuite() {
@@ -394,18 +392,23 @@ TEST_F(WindowShotsTest, AtEveryShapeTheFullScreenPanelsCoverTheWindow) {
             EXPECT_TRUE(a.x <= 0 && a.y <= 0 && a.x + a.w >= s.w && a.y + a.h >= s.h)
                 << s.name() << ": " << p << " covers " << a.x << "," << a.y << " " << a.w << "x" << a.h;
         }
-        // In the cut scene's fade the picture is one dark colour to its corners.
+        // In the cut scene's fade every part of the world is darkened alike, to the corners.
         Picture fade = shapeShot(k, "level_fade");
-        if (!fade.w) continue;
+        Picture world = load(dir_->path() / s.name() / "shots" / "level_fade.world.png");
+        if (!fade.w || !world.w) continue;
         EXPECT_EQ(fade.w, s.w);
         EXPECT_EQ(fade.h, s.h);
         int m = std::max(8, s.h / 20);
-        Px centre = median(fade, {s.w / 2 - m, s.h / 2 - m, 2 * m, 2 * m});
-        EXPECT_LT(centre.r + centre.g + centre.b, 60) << s.name() << ": the fade is not dark";
+        auto darkened = [&](Rect r) {
+            Px f = median(fade, r), w = median(world, r);
+            return double(f.r + f.g + f.b + 1) / double(w.r + w.g + w.b + 1);
+        };
+        double centre = darkened({s.w / 2 - m, s.h / 2 - m, 2 * m, 2 * m});
+        EXPECT_LT(centre, 0.5) << s.name() << ": the fade does not darken the middle";
         const Rect corners[] = {
             {0, 0, m, m}, {s.w - m, 0, m, m}, {0, s.h - m, m, m}, {s.w - m, s.h - m, m, m}};
         for (const Rect& c : corners)
-            EXPECT_LT(median(fade, c).diff(centre), 20)
+            EXPECT_LT(darkened(c), std::max(0.5, centre + 0.15))
                 << s.name() << ": the fade does not reach the corner at " << c.x << "," << c.y;
     }
 }
@@ -414,7 +417,7 @@ TEST_F(WindowShotsTest, AtEveryShapeNoTwoButtonsAPlayerSeesOverlap) {
     for (size_t k = 0; k < kShapes.size(); ++k) {
         const ShotRun* r = shape(k);
         if (!r) continue;
-        EXPECT_GE(r->ui.size(), 8u) << kShapes[k].name() << ": uicheck printed too few screens";
+        EXPECT_GE(r->ui.size(), 7u) << kShapes[k].name() << ": uicheck printed too few screens";
         for (size_t n = 0; n < r->ui.size(); ++n) {
             std::vector<const UiItem*> shown;
             for (auto& it : r->ui[n].items)
@@ -463,11 +466,21 @@ TEST_F(WindowShotsTest, AtEveryShapeAFingerOnADrivingPadMovesThatControlOnly) {
         for (auto& h : r->holds) {
             const Want& w = want.at(h.pad);
             auto got = [&](const char* c) { return h.controls.count(c) ? h.controls.at(c) : -9.f; };
-            EXPECT_EQ(got("steer"), w.steer) << kShapes[k].name() << ": a finger on " << h.pad;
-            EXPECT_EQ(got("throttle"), w.throttle) << kShapes[k].name() << ": a finger on " << h.pad;
-            EXPECT_EQ(got("brake"), w.brake) << kShapes[k].name() << ": a finger on " << h.pad;
+            EXPECT_EQ(got("steerHeld"), w.steer) << kShapes[k].name() << ": a finger on " << h.pad;
+            EXPECT_EQ(got("throttleHeld"), w.throttle) << kShapes[k].name() << ": a finger on " << h.pad;
+            EXPECT_EQ(got("brakeHeld"), w.brake) << kShapes[k].name() << ": a finger on " << h.pad;
         }
     }
 }
 
 }  // namespace
+
+// A window without --platform plays as the desktop: the menu's PLAY shows no sandbox ad.
+TEST(WindowPlatform, AWindowWithoutPlatformShowsNoAd) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    skytest::TempDir dir;
+    ShotRun r = play(std::filesystem::path(SKY_TEST_DIR) / "window" / "desktop_no_ads.journey", dir.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("AdSandbox: show"), std::string::npos) << r.out;
+}

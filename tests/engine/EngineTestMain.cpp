@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineClasses.h"
+#include "engine/core/Reflection.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineClasses.h"
+#include "engine/core/Reflection.h"
 #include "game/GameClasses.h"
 #include "kit/KitClasses.h"
 

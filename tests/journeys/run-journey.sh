@@ -45,16 +45,28 @@ awk -v dir="$parts" '
   /^--- restart/ { close(f); n++; open_part(); next }
   { print > f }' "$journey_text"
 
+# A line "#seeds N M ..." plays the whole journey once per seed, each time in a fresh data
+# folder (free mode picks its spawn point by the seed).
+seeds=$(grep -m 1 '^#seeds ' "$journey_text" | tr -d '\r')
+seeds=${seeds#\#seeds }
+
 run=0
 shopt -s nullglob
-for part in "$parts"/[0-9]*; do
-  run=$((run + 1))
-  echo "=== run $run of $(basename "$journey")"
-  "$bin" --headless --data-dir "$data" "${extra[@]}" --script "$part"
-  rc=$?
-  if [ $rc -ne 0 ]; then
-    echo "=== journey $(basename "$journey") failed in run $run with exit status $rc"
-    exit 1
+for seed in ${seeds:-none}; do
+  seed_args=()
+  if [ "$seed" != none ]; then
+    seed_args=(--seed "$seed")
+    rm -rf "$data" && mkdir -p "$data"
   fi
+  for part in "$parts"/[0-9]*; do
+    run=$((run + 1))
+    echo "=== run $run of $(basename "$journey")${seed_args[*]:+ (${seed_args[*]})}"
+    "$bin" --headless --data-dir "$data" "${extra[@]}" "${seed_args[@]}" --script "$part"
+    rc=$?
+    if [ $rc -ne 0 ]; then
+      echo "=== journey $(basename "$journey") failed in run $run with exit status $rc"
+      exit 1
+    fi
+  done
 done
 echo "=== journey $(basename "$journey") passed"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineClasses.h"
+#include "engine/core/Reflection.h"
 #include "kit/KitClasses.h"
 
 int main(int argc, char** argv) {

@@ -25,6 +25,12 @@ TEST(LogTest, EveryLineReachesTheSinkAsOneLineOfValidText) {
          "a\xC2\x85"
          "b",
          "a\\xc2\\x85b"},
+        {"line separator cannot forge a line", "a\xE2\x80\xA8log: forged", "a\\xe2\\x80\\xa8log: forged"},
+        {"paragraph separator",
+         "a\xE2\x80\xA9"
+         "b",
+         "a\\xe2\\x80\\xa9b"},
+        {"ellipsis beside them unchanged", "a\xE2\x80\xA6", "a\xE2\x80\xA6"},
         {"stray continuation byte", "a\x80z", "a\\x80z"},
         {"cut sequence at the end", "ab\xE2\x82", "ab\\xe2\\x82"},
         {"overlong slash", "\xC0\xAF", "\\xc0\\xaf"},

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/PhysicsProbe.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "support/PhysicsProbe.h"
 
 using namespace sky;
 using skytest::BodyKind;
@@ -266,6 +266,27 @@ TEST_F(PhysicsBodiesTest, ValuesThatAreNotNumbersNeverReachBullet) {
     boxed.get<BoxCollider>()->size = {1, 1, 1};  // fixed: it comes in
     steps(1);
     EXPECT_TRUE(physics().inWorld(*boxed.get<Collider>()));
+}
+
+// A bad scene file can make a collider larger than the world or place it far past it:
+// the first is scaled down to the bound, the second stays out, each with a warning, and the
+// world goes on.
+TEST_F(PhysicsBodiesTest, CollidersBeyondTheWorldsBoundNeverBreakIt) {
+    Object& coin = ball("Coin", {0, 0, 0}, 1e15f, BodyKind::None);
+    coin.get<SphereCollider>()->isTrigger = true;
+    Object& slab = box("Slab", {0, -5, 0}, {1e12f, 1, 1e12f}, false);
+    Object& far = box("Far", {1e9f, 0, 0}, {1, 1, 1}, false);
+    Object& b = ball("Ball", {5, 3, 0}, 0.5f, BodyKind::Dynamic);
+    steps(30);
+    EXPECT_TRUE(physics().inWorld(*coin.get<Collider>()));
+    EXPECT_TRUE(physics().inWorld(*slab.get<Collider>()));
+    EXPECT_FALSE(physics().inWorld(*far.get<Collider>()));
+    EXPECT_EQ(log_.count("SphereCollider on 'Coin': its size reaches"), 1u);
+    EXPECT_EQ(log_.count("BoxCollider on 'Slab': its size reaches"), 1u);
+    EXPECT_EQ(log_.count("BoxCollider on 'Far': its size or position is not a number, or is past"), 1u);
+    EXPECT_TRUE(std::isfinite(b.transform().position().y));
+    EXPECT_GT(b.transform().position().y, -5.0f) << "the slab, kept within the bound, still holds it";
+    EXPECT_TRUE(physics().overlapSphere({2e6f, 0, 0}, 1).empty()) << "the coin was scaled down";
 }
 
 }  // namespace

@@ -783,6 +783,7 @@ class ProgressStoreDamageTest : public testing::TestWithParam<DamageCase> {};
 TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
     TempDir dir;
     fillStore(dir.path(), 1000);
+    fs::remove(dir.path() / "progress.db.last-good");  // what the file itself still gives
     GetParam().damage(dir.path());
     {
         LogCapture log;
@@ -821,22 +822,6 @@ TEST_P(ProgressStoreDamageTest, EveryReadableValueIsKeptInAFreshStore) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"LogLeftByAnotherDataFolder",
-     [](const fs::path& dir) {
-         // Another folder's run is killed with its log not yet folded into its file.
-         TempDir other;
-         int status = inChild([&] {
-             ProgressStore store(other.path());
-             store.write("TotalEarning", 2222);
-             for (int i = 0; i < kManyKeys; ++i) store.write("key_" + std::to_string(i), 100000 + i);
-             ::_exit(0);
-             return 0;
-         });
-         ASSERT_TRUE(WIFEXITED(status));
-         ASSERT_TRUE(fs::exists(other.path() / "progress.db-wal"));
-         fs::copy_file(other.path() / "progress.db-wal", dir / "progress.db-wal");
-     },
-     true},
     {"DamagedKeyIndex", [](const fs::path& dir) { damageKeyIndex(dir / "progress.db"); }, true},
     {"TruncatedFile",
      [](const fs::path& dir) {
@@ -846,14 +831,314 @@ const DamageCase kDamageCases[] = {
      false},
     {"TruncatedToHalf",
      [](const fs::path& dir) {
+         // Half the file, and the two pages of the store's identity, which come first.
          const fs::path file = dir / "progress.db";
-         fs::resize_file(file, fs::file_size(file) / 2);
+         fs::resize_file(file, fs::file_size(file) / 2 + 2 * 4096);
      },
      false},
+    {"VersionMarkCleared",
+     [](const fs::path& dir) { runSql(dir / "progress.db", "PRAGMA user_version = 0;"); }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProgressStoreDamageTest, testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Overwrites every leaf of the progress table, as a run of bad sectors would.
+void damageEveryLeaf(const fs::path& file) {
+    std::vector<int64_t> leaves;
+    {
+        sqlite3* db = nullptr;
+        const std::string uri = "file:" + file.string() + "?immutable=1";
+        sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'progress' AND pagetype = 'leaf'", -1,
+                           &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) leaves.push_back(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(leaves.empty());
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (int64_t page : leaves) {
+        f.seekp((page - 1) * 4096);
+        f << std::string(4096, '\xAA');
+    }
+}
+
+// Damage can take every row: the copy kept at the last clean exit brings them back, under
+// whatever the file still gives, and the log says how many came from it.
+TEST(ProgressStoreTest, RowsTheDamageTookComeBackFromTheLastCleanExit) {
+    TempDir dir;
+    fillStore(dir.path(), 1000);
+    ASSERT_TRUE(fs::exists(dir.path() / "progress.db.last-good"));
+    damageEveryLeaf(dir.path() / "progress.db");
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.size(), 1u);
+        const std::string line = log.at(log::Level::Error).at(0);
+        EXPECT_NE(line.find(std::to_string(kManyKeys + 1) + " more (as they were at the last clean exit)"),
+                  std::string::npos)
+            << line;
+        int wrong = 0;
+        EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+        EXPECT_EQ(wrong, 0);
+        store.eraseAll();
+        store.write("Tutorial", 1);
+    }
+    // After an erase nothing of before comes back, whatever happens to the file.
+    damageEveryLeaf(dir.path() / "progress.db");
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_FALSE(store.has("TotalEarning"));
+}
+
+// An older build moved a damaged store aside before its fresh one held the values; killed
+// then, it left an empty store beside the moved file. The next start carries them over.
+TEST(ProgressStoreTest, RepairAnOlderBuildLeftUnfinishedIsCarriedOver) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    fillStore(dir.path(), 1000);
+    fs::remove(dir.path() / "progress.db.last-good");
+    fs::resize_file(file, fs::file_size(file) - 5096);
+    const fs::path aside = dir.path() / "progress.db.corrupt-20260101-000000";
+    fs::rename(file, aside);
+    runSql(file,
+           "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+           "PRAGMA application_id = 1399552339; PRAGMA user_version = 1;");
+    const size_t readable = readableOneByOne(aside).size();
+    ASSERT_GT(readable, size_t(kManyKeys / 2));
+    {
+        LogCapture log;
+        ProgressStore store(dir.path());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log.at(log::Level::Error).at(0).find("carried " + std::to_string(readable) + " values"),
+                  std::string::npos)
+            << log.at(log::Level::Error).at(0);
+        int wrong = 0;
+        EXPECT_EQ(size_t(keysKept(store, 1000, wrong) + store.has("TotalEarning")), readable);
+        EXPECT_EQ(wrong, 0);
+    }
+    LogCapture log;
+    ProgressStore store(dir.path());
+    EXPECT_EQ(log.size(), 0u) << "settled once";
+}
+
+// Damage made to the file while the game runs hides behind SQLite's page cache, and saves
+// go on "succeeding": the check at a pause and at close looks at the disk and rewrites the
+// store from memory.
+TEST(ProgressStoreTest, DamageMadeWhileRunningIsFoundAtAPauseAndAtClose) {
+    struct Case {
+        const char* name;
+        bool atPause;  // else at close
+        std::function<void(const fs::path& file)> damage;
+    };
+    const Case cases[] = {
+        {"leaves overwritten, found at a pause", true, damageEveryLeaf},
+        {"leaves overwritten, found at close", false, damageEveryLeaf},
+        {"file cut short, found by then", false,
+         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        fillStore(dir.path(), 1000);
+        fs::remove(dir.path() / "progress.db.last-good");  // memory alone must be enough
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            c.damage(file);
+            EXPECT_TRUE(store.write("key_5", 1005));
+            EXPECT_TRUE(store.write("Tutorial", 1));
+            if (c.atPause) {
+                EXPECT_EQ(log.size(), 0u) << "the damage is out of sight so far";
+                store.checkOnDisk();
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_NE(log.at(log::Level::Error).at(0).find("found it damaged"), std::string::npos);
+                EXPECT_TRUE(store.persistent());
+                EXPECT_TRUE(store.write("Sound", 1));
+            }
+        }
+        EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(log.size(), 0u);
+        int wrong = 0;
+        EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(store.read("TotalEarning"), 1000);
+        EXPECT_EQ(store.read("Tutorial"), 1);
+        EXPECT_EQ(store.read("Sound"), c.atPause ? 1 : 0);
+    }
+}
+
+// Writes `values` from a child that is then killed, so they are left in its -wal only.
+void writeAndKill(const fs::path& dir, const std::vector<std::pair<std::string, int32_t>>& values) {
+    int status = inChild([&] {
+        auto previous = log::setSink([](log::Level, std::string_view) {});
+        ProgressStore store(dir);
+        for (const auto& [key, value] : values) store.write(key, value);
+        ::kill(::getpid(), SIGKILL);
+        return 99;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(dir / "progress.db-wal"));
+}
+
+// A -wal carries the identity of the store that wrote it: one from another data folder whose
+// store has the same layout (same keys, values of the same size) would replay cleanly and mix
+// the two, so it is left out; the store's own log is replayed, also after it has started over.
+TEST(ProgressStoreTest, ALogIsReplayedOnlyIntoTheStoreThatWroteIt) {
+    struct Case {
+        const char* name;
+        bool fromOtherFolder;
+        int writes;  // after the store was filled; key_(n % 600) := 3000 + n % 600
+    };
+    const Case cases[] = {{"another folder's, same layout", true, kManyKeys},
+                          {"its own, after checkpoints restarted it", false, 2500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, other;
+        const fs::path writer = c.fromOtherFolder ? other.path() : dir.path();
+        fillStore(dir.path(), 1000);
+        if (c.fromOtherFolder) fillStore(other.path(), 2000);
+        std::vector<std::pair<std::string, int32_t>> writes;
+        for (int n = 0; n < c.writes; ++n)
+            writes.emplace_back("key_" + std::to_string(n % kManyKeys), 3000 + n % kManyKeys);
+        writeAndKill(writer, writes);
+        if (c.fromOtherFolder)
+            fs::copy_file(other.path() / "progress.db-wal", dir.path() / "progress.db-wal");
+        const std::string logBytes = readFile(dir.path() / "progress.db-wal");
+        {
+            LogCapture log;
+            ProgressStore store(dir.path());
+            EXPECT_TRUE(store.persistent());
+            const int32_t base = c.fromOtherFolder ? 1000 : 3000;
+            int wrong = 0;
+            EXPECT_EQ(keysKept(store, base, wrong), kManyKeys);
+            EXPECT_EQ(wrong, 0);
+            if (c.fromOtherFolder) {
+                ASSERT_EQ(log.size(), 1u);
+                const std::string line = log.at(log::Level::Error).at(0);
+                EXPECT_NE(line.find("belongs to another store"), std::string::npos) << line;
+                fs::path kept;
+                for (const auto& entry : fs::directory_iterator(dir.path()))
+                    if (entry.path().filename().string().starts_with("progress.db-wal.foreign-"))
+                        kept = entry.path();
+                EXPECT_EQ(readFile(kept), logBytes) << "left out unread";
+            } else {
+                EXPECT_EQ(log.size(), 0u);
+            }
+            EXPECT_TRUE(store.write("Tutorial", 1));
+        }
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(log.size(), 0u);
+        EXPECT_EQ(store.read("Tutorial"), 1);
+    }
+}
+
+// Kill points of a repair, counted by the hook; the child ends itself at the chosen one.
+int gKillAt = -1;
+int gStepsSeen = 0;
+constexpr int kKilledAtStep = 97;
+void endAtChosenStep(const char*) {
+    if (gStepsSeen++ == gKillAt) ::_exit(kKilledAtStep);
+}
+
+// A repair killed at any of its steps, then a restart: the values are never fewer than an
+// uninterrupted repair keeps (at start, every row the damaged file still gives; after a save
+// met damage, everything the game held), and the restart says what it found in one line.
+TEST(ProgressStoreTest, RepairKilledAtAnyStepLosesNothingAnUninterruptedOneKeeps) {
+    struct Case {
+        const char* name;
+        bool duringRun;  // a save meets the damage, else the open does
+        std::function<void(const fs::path& file)> damage;
+    };
+    // Without the copy of the last clean exit, so that the kills meet the salvage itself.
+    auto alone = [](const fs::path& file) { fs::remove(file.string() + ".last-good"); };
+    const Case cases[] = {
+        {"at start, truncated file", false,
+         [&](const fs::path& file) {
+             alone(file);
+             fs::resize_file(file, fs::file_size(file) - 5096);
+         }},
+        {"at start, version mark cleared", false,
+         [&](const fs::path& file) {
+             alone(file);
+             runSql(file, "PRAGMA user_version = 0;");
+         }},
+        {"save after the key index was damaged", true,
+         [&](const fs::path& file) {
+             alone(file);
+             damageKeyIndex(file);
+         }},
+        {"save after every leaf was overwritten", true, [](const fs::path& file) { damageEveryLeaf(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the uninterrupted repair keeps, in a child as the killed ones run.
+        int uninterrupted = -1;
+        int steps = 0;
+        for (int k = 0;; ++k) {
+            SCOPED_TRACE("killed at step " + std::to_string(k));
+            TempDir dir;
+            const fs::path file = dir.path() / "progress.db";
+            fillStore(dir.path(), 1000);
+            if (!c.duringRun) c.damage(file);
+            int status = inChild([&] {
+                auto previous = log::setSink([](log::Level, std::string_view) {});
+                gKillAt = uninterrupted < 0 ? -1 : k;
+                gStepsSeen = 0;
+                ProgressStore::setRepairStepHook(endAtChosenStep);
+                ProgressStore store(dir.path());
+                if (c.duringRun) {
+                    c.damage(file);
+                    OtherCopy(file).run("CREATE TABLE nudge(x)");
+                    store.write("key_300", 777);
+                }
+                return gStepsSeen;
+            });
+            ASSERT_TRUE(WIFEXITED(status));
+            const bool killed = uninterrupted >= 0 && WEXITSTATUS(status) == kKilledAtStep;
+            LogCapture log;
+            ProgressStore store(dir.path());
+            EXPECT_TRUE(store.persistent());
+            int kept = 0;
+            for (int i = 0; i < kManyKeys; ++i) {
+                const std::string key = "key_" + std::to_string(i);
+                const int32_t value = store.read(key, -1);
+                kept += value == 1000 + i || (i == 300 && value == 777);
+            }
+            kept += store.read("TotalEarning") == 1000;
+            if (uninterrupted < 0) {
+                uninterrupted = kept;
+                steps = WEXITSTATUS(status);
+                EXPECT_GE(steps, 4);
+                if (c.duringRun) {
+                    EXPECT_EQ(kept, kManyKeys + 1);
+                }
+                EXPECT_EQ(store.read("key_300"), c.duringRun ? 777 : 1300);
+                continue;
+            }
+            EXPECT_GE(kept, uninterrupted);
+            // One line about the interrupted repair, one more when the damage is met again.
+            EXPECT_LE(log.size(), 2u);
+            EXPECT_TRUE(store.write("Tutorial", 1));
+            for (const auto& entry : fs::directory_iterator(dir.path())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.ends_with(".salvage") || name.ends_with(".repairing") ||
+                             name.ends_with(".repaired"))
+                    << name << " left behind";
+            }
+            if (!killed) {
+                EXPECT_EQ(k, steps) << "every step was tried";
+                break;
+            }
+        }
+    }
+}
 
 // Damage that appears while the game runs: the open check passed, then a save meets it.
 TEST(ProgressStoreTest, SaveThatMeetsDamageWritesAFreshStoreFromMemory) {

@@ -75,7 +75,7 @@ TEST_F(MenuScreens, OutOfRangeStoredValuesShowTheNearestStateAndAreReportedOnce)
          "\"careerModeLevelsCompleted\" = -5 is out of range, using 0"},
         {"Music", 4, "Level Selection", nullptr,
          "Level Selection: stored \"Music\" = 4 is out of range, using 1"},
-        {"propeller0", 6, "Garage", nullptr, "Garage: stored \"propeller0\" = 6 is out of range, using 1"},
+        {"propeller0", 6, "Garage", nullptr, "Garage: stored \"propeller0\" = 6 is out of range, using 0"},
         {"heli0", -2, "Garage", nullptr, "Garage: stored \"heli0\" = -2 is out of range, using 0"},
     };
     for (auto& c : cases) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -59,7 +60,6 @@ using Snapshot = std::map<std::string, std::pair<std::string, fs::file_time_type
 class PromoFlowTest : public skytest::EngineFixture {
   protected:
     void SetUp() override {
-        resetStatics();
         EngineFixture::SetUp();
         auto& s = server_.server();
         s.Get("/slow.json", [this](const httplib::Request&, httplib::Response& res) {
@@ -76,16 +76,8 @@ class PromoFlowTest : public skytest::EngineFixture {
         server_.start();
     }
 
-    // A new run of the program on the same data folder.
-    void restart() {
-        resetStatics();
-        start({});
-    }
-    static void resetStatics() {
-        SelfCrossPromotionHandler::resetForTests();
-        NativeAdsHandler::resetForTests();
-        MoreAppsHandler::resetForTests();
-    }
+    // A new run of the program on the same data folder (a new engine starts the statics afresh).
+    void restart() { start({}); }
 
     std::string icon(const std::string& path) const {
         return path.rfind("/", 0) == 0 ? server_.url(path) : path;
@@ -239,7 +231,6 @@ TEST_F(PromoFlowTest, AddressComesFromTheBuildSettingsWhenTheSceneNamesNone) {
     for (const Case& c : {Case{server_.url("/promo.json"), 1}, Case{"", 0}}) {
         SCOPED_TRACE(c.address);
         writeSettings(c.address);
-        resetStatics();
         log_.clear();
         int before = server_.hits("/promo.json");
         skytest::EngineOptions options;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "kit/input/VehicleControls.h"
@@ -165,6 +166,42 @@ TEST(VehicleControlsMapping, EachModeFillsTheSameControls) {
         EXPECT_NEAR(got.roll, c.expect.roll, 1e-4f);
         EXPECT_NEAR(got.yaw, c.expect.yaw, 1e-4f);
         EXPECT_NEAR(got.lift, c.expect.lift, 1e-4f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each vehicle form reads the keys and the pad its own way: Up is the bike's throttle and
+// the aircraft's nose-down, space the aircraft's throttle and the helicopter's climb.
+TEST(VehicleControlsMapping, EachFormHasItsOwnProfile) {
+    struct Case {
+        const char* name;
+        ControlProfile profile;
+        std::vector<const char*> keys;
+        VehicleControls expect;
+    } cases[] = {
+        {"bike: up and right", ControlProfile::Bike, {"up", "right"}, {.throttle = 1, .steer = 1}},
+        {"bike: space and q do nothing", ControlProfile::Bike, {"space", "q"}, {}},
+        {"aircraft: up and right", ControlProfile::Aircraft, {"up", "right"}, {.pitch = -1, .roll = 1}},
+        {"aircraft: space is throttle, shift brake", ControlProfile::Aircraft, {"space"}, {.throttle = 1}},
+        {"aircraft: shift", ControlProfile::Aircraft, {"shift", "e"}, {.brake = 1, .yaw = 1}},
+        {"helicopter: down, q and space",
+         ControlProfile::Helicopter,
+         {"down", "q", "space"},
+         {.pitch = 1, .yaw = -1, .lift = 1}},
+        {"any: every mapping at once",
+         ControlProfile::Any,
+         {"up", "space"},
+         {.throttle = 1, .pitch = -1, .lift = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        in.setScreenSize({1000, 600});
+        for (const char* k : c.keys) in.setHeld(k, true);
+        EXPECT_EQ(mapControls(in, MobileInputMode::Buttons, {}, c.profile), c.expect);
     }
 }
 

@@ -14,10 +14,6 @@ namespace skytest {
 
 class VehicleFixture : public EngineFixture {
   protected:
-    void TearDown() override {
-        sky::kit::forgetInput(engine());
-        sky::kit::forgetAutopilot(engine());
-    }
     void steps(int n) { frames(n, sky::Clock::kFixedStep); }
     void stepSeconds(float s) { steps(int(s / sky::Clock::kFixedStep + 0.5f)); }
 

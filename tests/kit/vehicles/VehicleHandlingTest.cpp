@@ -117,6 +117,71 @@ TEST_F(BikeTest, SetUprightWhereItLiesAfterAMomentOnItsSide) {
     }
 }
 
+// Ridden into a wall and held there with the throttle open, the bike is set back on its
+// own track before the wall, facing the way it was going; braking against it is left alone.
+TEST_F(BikeTest, StuckAgainstAWallWithTheThrottleOpenIsSetBackOnItsTrack) {
+    ground();
+    solid("Wall", {0, 1.5f, 40}, {30, 3, 1});
+    auto& b = bike({0, 0, 0});
+    Object& o = b.object();
+    hold("throttle", 1);
+    stepSeconds(6);
+    EXPECT_EQ(b.unstuck(), 0) << "still riding into the wall, not yet stuck for long";
+    for (int i = 0; i < 400 && b.unstuck() == 0; ++i) steps(1);
+    ASSERT_EQ(b.unstuck(), 1);
+    Vec3 p = o.transform().position();
+    EXPECT_LT(p.z, 40 - 6.0f) << "well before the wall";
+    EXPECT_GT(p.z, 20.0f) << "on its own track, not back at the start";
+    EXPECT_NEAR(p.x, 0, 0.5f);
+    EXPECT_GT(o.transform().forward().z, 0.98f) << "facing the way on";
+    hold("throttle", 0);
+    hold("brake", 1);
+    stepSeconds(b.stuckSeconds * 3);
+    EXPECT_EQ(b.unstuck(), 1) << "at rest without throttle it is not stuck";
+}
+
+// While a dialog holds the controls nothing moves the vehicle; the hold ends with the
+// dialog. A control held when the vehicle form changes stays silent until let go.
+TEST_F(BikeTest, HeldControlsAndAFormChangeKeepHeldInputsOut) {
+    ground();
+    Object& dialog = make("Dialog");
+    auto& b = bike({0, 0, 0});
+    Object& o = b.object();
+    holdControlsWhile(engine(), dialog, ControlHold::Still);
+    hold("throttle", 1);
+    autopilot(engine()).enabled = true;
+    stepSeconds(2);
+    EXPECT_LT(flatDistance(o.transform().position(), {0, 0, 0}), 0.2f) << "held: neither key nor autopilot";
+    autopilot(engine()).enabled = false;
+    dialog.setActive(false);
+    stepSeconds(1);
+    EXPECT_GT(b.speed(), 5) << "the dialog gone, the throttle acts";
+
+    // Up held (throttle and nose down) through the change to an aircraft.
+    hold("pitch", -1);
+    o.setActive(false);
+    auto& jet = flyer<AircraftController>("Jet", {0, 60, 0});
+    stepSeconds(1);
+    EXPECT_NEAR(jet.object().transform().forward().y, 0, 0.02f) << "the held key does not dive the jet";
+    hold("pitch", 0);
+    steps(1);
+    hold("pitch", -1);
+    stepSeconds(1);
+    EXPECT_LT(jet.object().transform().forward().y, -0.2f) << "pressed again, it does";
+}
+
+// "Invert pitch" turns the player's pitch round (Up raises the nose); the throttle stays.
+TEST_F(BikeTest, InvertedPitchTurnsTheKeysRound) {
+    engine().input().setHeld("up", true);
+    EXPECT_EQ(playerControls(engine()).pitch, -1);
+    setPitchInverted(engine(), true);
+    EXPECT_EQ(playerControls(engine()).pitch, 1);
+    EXPECT_EQ(playerControls(engine()).throttle, 1);
+    setPitchInverted(engine(), false);
+    EXPECT_EQ(playerControls(engine()).pitch, -1);
+    engine().input().setHeld("up", false);
+}
+
 TEST_F(BikeTest, RampJumpsLandUprightAndRideOn) {
     ground();
     // A 20 degree ramp 12 m long whose lip is 8 m down the road, then flat ground.
