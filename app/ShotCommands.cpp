@@ -5,8 +5,7 @@
 //   tap D       taps the centre of the object's rectangle on screen, as a finger would:
 //               whatever is on top there takes the tap (also headless, at 1280x720)
 //   tap X Y     taps the window at pixel X, Y (origin top-left)
-//   touch D | touch X Y  holds a finger (the left mouse button) down at the centre of the
-//               object's rectangle or at pixel X, Y; touch off lifts it
+//   touch D | touch X Y | touch off  a finger held there from the next frame, until off
 //   uicheck     prints what a player meets on the UI this frame, one item a line:
 //                 ui window W H
 //                 ui button X Y W H top|covered PATH  an interactable button; top when a tap
@@ -86,7 +85,7 @@ void rectCommand(Driver& d, const std::vector<std::string>& a) {
     d.fail("rect: '" + o.path() + "' is not on screen");
 }
 
-// The window pixel a tap or touch command names: X Y, or the centre of D's rectangle.
+// The window pixel a tap or hold command names: X Y, or the centre of D's rectangle.
 Vec2 pointOf(Driver& d, const std::vector<std::string>& a, const std::string& name, Object** wanted) {
     std::string usage = "usage: " + name + " D | " + name + " X Y";
     Vec2 point;
@@ -122,7 +121,8 @@ void tapCommand(Driver& d, const std::vector<std::string>& a) {
 // or the pixel X, Y) from the next frame on, until `touch off` lifts it.
 void touchCommand(Driver& d, const std::vector<std::string>& a) {
     Input& in = d.engine().input();
-    if (in.screenSize().x <= 0 || in.screenSize().y <= 0) in.setScreenSize(screenSize());
+    Vec2 screen = screenSize();
+    if (in.screenSize().x <= 0 || in.screenSize().y <= 0) in.setScreenSize(screen);
     if (a.size() == 1 && a[0] == "off") {
         in.setMouseButton(0, false);
         return;

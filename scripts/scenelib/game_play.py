@@ -31,10 +31,13 @@ ROAD = (0.22, 0.22, 0.24, 1)
 ROAD_LINE = (0.92, 0.9, 0.8, 1)
 RAMP = (0.95, 0.45, 0.12, 1)
 RAMP_MARK = (1.0, 0.9, 0.15, 1)
+COIN = (1.0, 0.82, 0.1, 1)
 RING = (0.15, 0.85, 0.95, 1)
 WATER = (0.15, 0.4, 0.8, 1)
 APRON = (0.5, 0.5, 0.52, 1)
 BUILDING = [(0.75, 0.72, 0.66, 1), (0.6, 0.64, 0.7, 1), (0.8, 0.6, 0.5, 1), (0.55, 0.55, 0.6, 1)]
+TRUNK = (0.45, 0.3, 0.18, 1)
+LEAVES = (0.2, 0.48, 0.22, 1)
 CAR_KINDS = ["sedan", "hatch", "van", "pickup", "taxi"]
 TREE_KINDS = ["tree_pine", "tree_round", "tree_birch"]
 
@@ -139,7 +142,7 @@ def bike_template(name, look, arrow=False, models="bike0"):
     if arrow:
         # The tutorial bike's pointer, its first child, pointing forward (+z) when aimed.
         children.append(obj("Arrow", pos=[0, 2.8, 0], comps=[comp("myLookAt")], children=[
-            obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.7, 1.4, 0.7], model="arrow.gltf")])]))
+            obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.7, 1.4, 0.7])])]))
     children += [
         obj("Body", pos=[0, 0, 0], comps=[model(models + "_body", "box", [0.45, 0.55, length * 0.75])],
             children=[obj("Collider", tag="Player",
@@ -154,7 +157,7 @@ def bike_template(name, look, arrow=False, models="bike0"):
         obj("RightWing", active=False, pos=[0.3, 0.9, 0], comps=[model("wing_right", "box", [2.4, 0.08, 0.9])]),
         obj("Rotor", active=False, pos=[0, 1.2, 0], comps=[model("rotor_piece", "box", [4.0, 0.05, 0.22])]),
     ]
-    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5), comp("EngineSound", topSpeed=30.0, volume=0.35)]
+    comps = [comp("RigidBody", mass=240.0, angularDrag=0.5)]
     return obj(name, comps=comps, children=children)
 
 
@@ -613,25 +616,16 @@ def panel(name, size, color, pos=(0, 0), children=None, *, anchor=CENTER, active
     return image(name, pos, size, color, anchor=anchor, children=children, active=active, tag=tag)
 
 
-def popping(o):
-    o.setdefault("components", []).append(comp("PopIn"))
-    return o
-
-
 def hud_button(name, label, action, pos=(0, 0), size=(390, 105), *, anchor=CENTER, font=39, interactable=True,
                extra=None):
     return button(name, label, [action], pos, size, color=ORANGE, anchor=anchor, font=font, text_color=DARK_TEXT,
                   inset=(0, 0), interactable=interactable, extra=extra)
 
 
-def counter(name, label, font, tag=None, icon=None):
-    """A box at the top middle of the window with one line of text, after an icon if given."""
-    if icon:
-        children = [text("Text", label, pos=(36, 0), size=(420, 84), font=font),
-                    image("Icon", (-210, 0), (66, 66), sprite=icon)]
-    else:
-        children = [text("Text", label, size=(500, 84), font=font)]
-    return panel(name, (520, 90), (0, 0, 0, 0.5), inward(TOP, MARGIN), anchor=TOP, tag=tag, children=children)
+def counter(name, label, font, tag=None):
+    """A box at the top middle of the window with one line of text."""
+    return panel(name, (520, 90), (0, 0, 0, 0.5), inward(TOP, MARGIN), anchor=TOP, tag=tag,
+                 children=[text("Text", label, size=(500, 84), font=font)])
 
 
 def loading_panel():
@@ -687,7 +681,7 @@ def ui_canvas():
               children=[text("Text", "", size=(1290, 150), font=42)]),
         dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
                                                               ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
-        counter("CheckPointStatus", "0/0", 42, tag="checkPointStatus", icon="icon_ring"),
+        counter("CheckPointStatus", "0/0", 42, tag="checkPointStatus"),
         counter("StuntCount", "Stunts 0 / 2", 40),
         loading_panel(),
     ])
@@ -696,13 +690,11 @@ def ui_canvas():
 def velo_canvas():
     return obj("VeloCanvas", tag="veloCanvas", comps=[comp("Canvas", sortingOrder=-2)], children=[
         panel("Earning", (330, 84), (0, 0, 0, 0.45), inward(TOP_LEFT, MARGIN), anchor=TOP_LEFT, active=True,
-              children=[text("Text", "$ 0", pos=(30, 0), size=(255, 75), font=45, color=GLOW),
-                        image("Icon", (-123, 0), (66, 66), sprite="icon_cash")]),
-        # the banner and the popup spring up each time they are shown
-        popping(panel("StuntMessage", (960, 120), (0, 0, 0, 0), inward(TOP, (0, 340)), anchor=TOP,
-                      children=[text("Text", "", size=(930, 114), font=60, color=(1, 0.9, 0.2, 1))])),
-        popping(panel("DeductionPopup", (300, 105), (0.6, 0.05, 0.05, 0.8), inward(TOP_LEFT, (30, 130)),
-                      anchor=TOP_LEFT, children=[text("Text", "", size=(285, 90), font=48)])),
+              children=[text("Text", "$ 0", size=(315, 75), font=45, color=GLOW)]),
+        panel("StuntMessage", (960, 120), (0, 0, 0, 0), inward(TOP, (0, 340)), anchor=TOP,
+              children=[text("Text", "", size=(930, 114), font=60, color=(1, 0.9, 0.2, 1))]),
+        panel("DeductionPopup", (300, 105), (0.6, 0.05, 0.05, 0.8), inward(TOP_LEFT, (30, 130)), anchor=TOP_LEFT,
+              children=[text("Text", "", size=(285, 90), font=48)]),
     ])
 
 
@@ -734,8 +726,8 @@ def flight_canvas():
         full_screen("PropellerControl", active=False, tag="propellerControl"),
         full_screen("HeliControl", [comp("TouchInputCanvas")], active=False, tag="heliControl"),
         # the pitch keys, once, on the first flight (below the top banners)
-        image("PitchHint", inward(TOP, (0, 480)), (1350, 120), (0, 0, 0, 0.55), anchor=TOP, active=False,
-              children=[text("Text", "", size=(1320, 105), font=51)]),
+        image("PitchHint", inward(TOP, (0, 480)), (900, 80), (0, 0, 0, 0.55), anchor=TOP, active=False,
+              children=[text("Text", "", size=(880, 70), font=34)]),
     ])
 
 
@@ -765,8 +757,7 @@ def helicopter_base():
 
 def flight_rig():
     arrow = obj("AirArrow", tag="takeoffarrow", pos=[0, -2.5, 12], comps=[comp("myLookAt")], children=[
-        obj("Mesh", rot=[90, 0, 0], scale=[1.6, 1.6, 1.6],
-            comps=[mesh("cone", (0.1, 1, 0.3, 1), [1.0, 2.2, 1.0], model="arrow.gltf")])])
+        obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (0.1, 1, 0.3, 1), [1.0, 2.2, 1.0])])])
     return place("FlightCameraRig", "FlightCameraRig", active=False, children=[arrow])
 
 
@@ -818,7 +809,7 @@ def generate(out, levels):
                               fogEnd=1100.0, skyColor=[0.55, 0.75, 0.95, 1], ambient=0.45)]),
         obj("BikeCamera", pos=[0, 3, -8], comps=camera("x", extra=[comp("BikeChaseCamera")])["components"],
             children=[obj("GroundArrow", tag="arrow", pos=[0, 1.2, 6], comps=[comp("myLookAt")], children=[
-                obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6], model="arrow.gltf")])])]),
+                obj("Mesh", rot=[90, 0, 0], comps=[mesh("cone", (1, 0.85, 0.1, 1), [0.6, 1.3, 0.6])])])]),
         # The take-off camera is the one still shown when the jet's stretch begins and asks
         # for the main camera's far clip, so it carries that tag.
         camera("TakeOffCamera", tag="MainCamera", active=False, extra=[comp("CarCamera", distance=9.0, height=3.5)]),

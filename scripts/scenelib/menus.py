@@ -124,7 +124,8 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
 
 def camera_and_light():
     return [
-        obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(0, 2.6, -7.0),
+        # A little left of the turntable's middle, so the bike shows right of the stats panel.
+        obj("MainCamera", [{"type": "Camera", "fieldOfView": 45, "farClip": 500}], pos=(-0.35, 2.8, -7.9),
             tag="MainCamera", rot=(14, 0, 0)),
         obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1.1}], rot=(50, 30, 0)),
         obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.55, 0.62, 0.75, 1],
@@ -335,8 +336,9 @@ def bike_model(k, name, color):
             piece("RearWheel", "bike%d_wheel" % k, (0, 0.31, -length * 0.38), rotation=[0, 0, 90]),
         ], scale=(1.2, 1.2, 1.2)),
     ]
-    # Three-quarter on, so the wings and rotors stay clear of the stats panel at 4:3.
-    return obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0), rot=(0, 125, 0))
+    # Turned so the nearer wing reaches to the right, the free side: the farther one stays
+    # clear of the stats panel on the left even at 4:3.
+    return obj("Vehicle%d" % k, [], parts, pos=(0, 0, 0), active=(k == 0), rot=(0, 210, 0))
 
 
 def garage(out):
