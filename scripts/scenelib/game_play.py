@@ -622,10 +622,10 @@ def hud_button(name, label, action, pos=(0, 0), size=(390, 105), *, anchor=CENTE
                   inset=(0, 0), interactable=interactable, extra=extra)
 
 
-def counter(name, label, font, tag=None):
-    """A box at the top middle of the window with one line of text."""
-    return panel(name, (520, 90), (0, 0, 0, 0.5), inward(TOP, MARGIN), anchor=TOP, tag=tag,
-                 children=[text("Text", label, size=(500, 84), font=font)])
+def counter(name, label, font, anchor, margin, width, tag=None):
+    """A box with one line of text, `margin` inside the corner or edge it is anchored to."""
+    return panel(name, (width, 90), (0, 0, 0, 0.5), inward(anchor, margin), anchor=anchor, tag=tag,
+                 children=[text("Text", label, size=(width - 20, 84), font=font)])
 
 
 def loading_panel():
@@ -681,8 +681,10 @@ def ui_canvas():
               children=[text("Text", "", size=(1290, 150), font=42)]),
         dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
                                                               ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
-        counter("CheckPointStatus", "0/0", 42, tag="checkPointStatus"),
-        counter("StuntCount", "Stunts 0 / 2", 40),
+        # The ring counter in the top middle; the stunt counter in the top-right corner, beside
+        # the pause button.
+        counter("CheckPointStatus", "0/0", 42, TOP, MARGIN, 520, tag="checkPointStatus"),
+        counter("StuntCount", "Stunts 0 / 2", 40, TOP_RIGHT, (170, 30), 360),
         loading_panel(),
     ])
 
