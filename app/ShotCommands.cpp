@@ -5,6 +5,7 @@
 //   tap D       taps the centre of the object's rectangle on screen, as a finger would:
 //               whatever is on top there takes the tap (also headless, at 1280x720)
 //   tap X Y     taps the window at pixel X, Y (origin top-left)
+//   quality N   sets the renderer's quality level (0 to 2) at once, as the settings screen does
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "app/Driver.h"
 #include "app/Window.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiLayout.h"
 
@@ -57,10 +59,21 @@ void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
     }
     double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     w->setMeasuring(false);
-    char line[200];
-    std::snprintf(line, sizeof line, "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f", n,
-                  w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n);
+    const RenderStats& rs = w->renderStats();
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f quality %d draws %d triangles %d",
+                  n, w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n,
+                  d.engine().render().qualityLevel, rs.drawCalls, rs.triangles);
     d.print(line);
+}
+
+void qualityCommand(Driver& d, const std::vector<std::string>& a) {
+    char* end = nullptr;
+    long q = std::strtol(a[0].c_str(), &end, 10);
+    if (a[0].empty() || *end || q < 0 || q > 2) d.fail("quality: N must be 0, 1 or 2");
+    d.engine().render().qualityLevel = int(q);
+    d.print("quality " + std::to_string(q));
 }
 
 void rectCommand(Driver& d, const std::vector<std::string>& a) {
@@ -119,6 +132,8 @@ void registerWindowCommands() {
          Clock::None, rectCommand},
         {"drawstats", 1, 1, "drawstats N", "plays N frames and prints the window's pass times and frame rate",
          Clock::Frames, drawstatsCommand},
+        {"quality", 1, 1, "quality N", "sets the renderer's quality level: 0 low, 1 medium, 2 high", Clock::None,
+         qualityCommand},
     });
 }
 }  // namespace sky::app

@@ -118,6 +118,10 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
+const RenderStats& GameWindow::renderStats() const {
+    return world_->stats();
+}
+
 void GameWindow::resize(int w, int h) {
     SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w_, &h_);

@@ -12,6 +12,7 @@
 
 namespace sky {
 class GlRenderer;
+struct RenderStats;
 class UiRenderer;
 class MixerBackend;
 }  // namespace sky
@@ -57,6 +58,7 @@ class GameWindow : public FramePresenter {
     void setMeasuring(bool on) { measuring_ = on; }
     double worldSeconds() const { return worldSeconds_; }
     double uiSeconds() const { return uiSeconds_; }
+    const RenderStats& renderStats() const;
 
     // The window of this run, if there is one (the driver's `shot` uses it).
     static GameWindow* current();

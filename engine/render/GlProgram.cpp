@@ -5,7 +5,9 @@
 namespace sky {
 namespace {
 
-unsigned compile(unsigned kind, const char* src, std::string& err) {
+unsigned compile(unsigned kind, const char* body, std::string& err) {
+    std::string text = shaderSource(body, kind == GL_FRAGMENT_SHADER);
+    const char* src = text.c_str();
     unsigned s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -22,6 +24,12 @@ unsigned compile(unsigned kind, const char* src, std::string& err) {
 }
 
 }  // namespace
+
+std::string shaderSource(const char* body, bool fragment) {
+    std::string s = "#version 330 core\n";
+    if (fragment) s += "precision highp float;\n";
+    return s + body;
+}
 
 unsigned buildGlProgram(const char* vs, const char* fs, std::string& err) {
     unsigned v = compile(GL_VERTEX_SHADER, vs, err);

@@ -25,7 +25,7 @@
 namespace sky {
 namespace {
 
-const char* kVs = R"(#version 330 core
+const char* kVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform vec2 uScreen;
@@ -35,7 +35,7 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
-const char* kFs = R"(#version 330 core
+const char* kFs = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec4 uColor;
