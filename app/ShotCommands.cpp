@@ -51,11 +51,13 @@ void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
     if (n <= 0 || n > 100000) d.fail("drawstats: N must be from 1 to 100000");
     w->setMeasuring(true);
     double world = 0, ui = 0;
+    double passes[RenderStats::PassCount] = {};
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         d.step(1);
         world += w->worldSeconds();
         ui += w->uiSeconds();
+        for (int p = 0; p < RenderStats::PassCount; ++p) passes[p] += w->renderStats().passMs[p];
     }
     double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     w->setMeasuring(false);
@@ -65,6 +67,11 @@ void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
                   "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f quality %d draws %d triangles %d",
                   n, w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n,
                   d.engine().render().qualityLevel, rs.drawCalls, rs.triangles);
+    d.print(line);
+    std::snprintf(line, sizeof line,
+                  "drawstats world_steps_ms collect %.2f shadow %.2f opaque %.2f sky %.2f transparent %.2f "
+                  "present %.2f",
+                  passes[0] / n, passes[1] / n, passes[2] / n, passes[3] / n, passes[4] / n, passes[5] / n);
     d.print(line);
 }
 

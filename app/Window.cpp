@@ -118,6 +118,11 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
+void GameWindow::setMeasuring(bool on) {
+    measuring_ = on;
+    world_->setMeasuring(on);
+}
+
 const RenderStats& GameWindow::renderStats() const {
     return world_->stats();
 }

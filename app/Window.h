@@ -55,7 +55,7 @@ class GameWindow : public FramePresenter {
 
     // Time spent in the last frame's world and UI passes (seconds), for the benchmark.
     // Measuring waits for the GPU after each pass, which slows the frame a little.
-    void setMeasuring(bool on) { measuring_ = on; }
+    void setMeasuring(bool on);
     double worldSeconds() const { return worldSeconds_; }
     double uiSeconds() const { return uiSeconds_; }
     const RenderStats& renderStats() const;

@@ -6,10 +6,12 @@
 
 namespace sky {
 
-// The text the driver compiles: the dialect's header, then `body`.
-std::string shaderSource(const char* body, bool fragment);
+// The text the driver compiles: the dialect's header, `defines` (lines of #define), then
+// `body`.
+std::string shaderSource(const char* body, bool fragment, const std::string& defines = "");
 
 // The program's name, or 0 with `err` set to the driver's reason.
-unsigned buildGlProgram(const char* vertexBody, const char* fragmentBody, std::string& err);
+unsigned buildGlProgram(const char* vertexBody, const char* fragmentBody, std::string& err,
+                        const std::string& defines = "");
 
 }  // namespace sky

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -42,7 +43,9 @@ uniform mat4 uLightVP;
 uniform float uNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
+#if SHADOWS > 0
 out vec4 vLight;
+#endif
 out vec4 vColor;
 out vec3 vLocal;
 flat out vec4 vSurface;
@@ -51,9 +54,11 @@ void main() {
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = mat3(m) * aNormal;
+#if SHADOWS > 0
     // Looked up a little off the surface along its normal, so a surface does not shadow
     // itself and no constant bias lifts shadows off their casters.
     vLight = uLightVP * vec4(w.xyz + normalize(vNormal) * uNormalOffset, 1.0);
+#endif
     vColor = aColor * iColor;
     vLocal = aPos;
     vSurface = iSurface;
@@ -62,11 +67,15 @@ void main() {
 )";
 
 // Flat shading: the face normal comes with each vertex. Light: the sun, with shadows by
-// quality, and light from the sky above and the ground below.
+// quality, and light from the sky above and the ground below. Each quality level has its
+// own build of it (SHADOWS 0 none, 1 one filtered lookup, 2 four; DETAIL the ground's
+// second layer), so the low level interpolates and computes only what it shows.
 const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#if SHADOWS > 0
 in vec4 vLight;
+#endif
 in vec4 vColor;
 in vec3 vLocal;
 flat in vec4 vSurface;
@@ -79,36 +88,38 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadows;
 uniform float uShadowTexel;
 uniform vec3 uShadowCentre;
 uniform float uShadowRadius;
-uniform int uDetail;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGround;
 out vec4 frag;
+#if SHADOWS > 0
 float shadowAt() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Each lookup is a filtered 2x2 comparison; the high level blends four of them for a
-    // wider soft edge.
-    float lit;
-    if (uShadows == 2) {
-        float t = uShadowTexel;
-        lit = 0.25 * (texture(uShadowMap, p + vec3(-t, -t * 0.4, 0.0)) + texture(uShadowMap, p + vec3(t, t * 0.4, 0.0)) +
-                      texture(uShadowMap, p + vec3(t * 0.4, -t, 0.0)) + texture(uShadowMap, p + vec3(-t * 0.4, t, 0.0)));
-    } else {
-        lit = texture(uShadowMap, p);
-    }
+    // Each lookup is a filtered 2x2 comparison; the high level blends two of them a texel
+    // and a half apart for a wider soft edge.
+#if SHADOWS == 2
+    vec2 t = vec2(uShadowTexel * 0.75, -uShadowTexel * 0.75);
+    float lit = 0.5 * (texture(uShadowMap, p + vec3(t, 0.0)) + texture(uShadowMap, p - vec3(t, 0.0)));
+#else
+    float lit = texture(uShadowMap, p);
+#endif
     // Fades out toward the edge of the shadowed area instead of ending in a line.
     float edge = length(vWorld.xz - uShadowCentre.xz) / uShadowRadius;
     return mix(lit, 1.0, smoothstep(0.8, 1.0, edge));
 }
+#endif
 vec3 surface(vec3 base) {
     int kind = int(vSurface.x + 0.5);
     if (kind == 1) {
         vec4 near = texture(uGround, vWorld.xz * 0.19);
-        float broad = uDetail > 0 ? texture(uGround, vWorld.xz * 0.0061).a : 0.5;
+#if DETAIL > 0
+        float broad = texture(uGround, vWorld.xz * 0.0061).a;
+#else
+        float broad = 0.5;
+#endif
         // Mown bands across the field, light and dark.
         float band = step(0.5, fract(vWorld.x * 0.045)) * 0.05;
         return base * (0.8 + 0.35 * (near.r - 0.5) + 0.45 * (broad - 0.5) + band);
@@ -131,7 +142,11 @@ void main() {
     vec3 n = normalize(vNormal);
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
     float d = max(dot(n, -uSunDir), 0.0);
-    float s = (uShadows > 0 && d > 0.0) ? shadowAt() : 1.0;
+#if SHADOWS > 0
+    float s = d > 0.0 ? shadowAt() : 1.0;
+#else
+    float s = 1.0;
+#endif
     vec3 base = surface(vColor.rgb);
     vec3 ambient = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
     vec3 c = base * (ambient + uSunColor * d * s);
@@ -247,12 +262,9 @@ void main() {
     vec3 c = textureLod(uImage, vUv, 0.0).rgb;
     if (uPost == 1) {
         vec2 t = 8.0 / vec2(textureSize(uImage, 0));
-        vec3 glow = max(textureLod(uImage, vUv, 3.0).rgb - vec3(0.7), vec3(0.0)) * 2.0;
-        glow += max(textureLod(uImage, vUv + vec2(t.x, 0.0), 3.0).rgb - vec3(0.7), vec3(0.0));
-        glow += max(textureLod(uImage, vUv - vec2(t.x, 0.0), 3.0).rgb - vec3(0.7), vec3(0.0));
-        glow += max(textureLod(uImage, vUv + vec2(0.0, t.y), 3.0).rgb - vec3(0.7), vec3(0.0));
-        glow += max(textureLod(uImage, vUv - vec2(0.0, t.y), 3.0).rgb - vec3(0.7), vec3(0.0));
-        c += glow / 6.0 * 0.9;
+        vec3 glow = max(textureLod(uImage, vUv + t * vec2(0.7, 0.35), 3.0).rgb - vec3(0.7), vec3(0.0));
+        glow += max(textureLod(uImage, vUv - t * vec2(0.7, 0.35), 3.0).rgb - vec3(0.7), vec3(0.0));
+        c += glow * 0.5 * 0.9;
         c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, 1.12);
         c = (c - 0.5) * 1.06 + 0.5;
         vec2 q = vUv - 0.5;
@@ -278,25 +290,27 @@ struct QualityLook {
 };
 const QualityLook kQuality[] = {
     {0.6f, 0, 0, 0, 1.5f, 0, true},
-    {1.0f, 1, 1024, 70, 1.0f, 1, true},
-    {1.0f, 2, 2048, 110, 0.75f, 1, true},
+    {0.75f, 1, 1024, 70, 1.0f, 1, true},
+    {1.0f, 2, 1536, 100, 0.75f, 1, true},
 };
 
 }  // namespace
 
 struct GlRenderer::Gpu {
     unsigned mesh = 0, depth = 0, sky = 0, particle = 0, quad = 0, emptyVao = 0;
+    unsigned meshByQuality[3] = {};
     unsigned instanceVbo = 0, particleVao = 0, particleQuadVbo = 0, particleVbo = 0;
     unsigned groundTex = 0;
     unsigned sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
     unsigned shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
-    // Uniform locations, looked up once.
-    struct {
+    // Uniform locations, looked up once; `mesh` and `m` are the quality level's build.
+    struct MeshLocations {
         int viewProj, lightVP, normalOffset, sunDir, sunColor, skyLight, groundLight, eye, fog, fogColor,
-            fogStart, fogEnd, shadows, shadowTexel, shadowCentre, shadowRadius, detail, shadowMap, ground;
-    } m{};
+            fogStart, fogEnd, shadowTexel, shadowCentre, shadowRadius, shadowMap, ground;
+    };
+    MeshLocations m{}, mByQuality[3]{};
     struct {
         int lightVP;
     } d{};
@@ -334,35 +348,40 @@ GlRenderer::~GlRenderer() {
         if (b) glDeleteBuffers(1, &b);
     for (unsigned v : {g.emptyVao, g.particleVao})
         if (v) glDeleteVertexArrays(1, &v);
-    for (unsigned p : {g.mesh, g.depth, g.sky, g.particle, g.quad})
+    for (unsigned p : {g.meshByQuality[0], g.meshByQuality[1], g.meshByQuality[2], g.depth, g.sky, g.particle,
+                       g.quad})
         if (p) glDeleteProgram(p);
 }
 
 bool GlRenderer::init(std::string& error) {
     Gpu& g = *gpu_;
-    if (!(g.mesh = buildGlProgram(kMeshVs, kMeshFs, error))) return false;
+    auto at = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
+    for (int q = 0; q < 3; ++q) {
+        std::string defines = "#define SHADOWS " + std::to_string(kQuality[q].shadows) + "\n#define DETAIL " +
+                              std::to_string(kQuality[q].detail) + "\n";
+        unsigned p = buildGlProgram(kMeshVs, kMeshFs, error, defines);
+        if (!p) return false;
+        g.meshByQuality[q] = p;
+        g.mByQuality[q] = {at(p, "uViewProj"),     at(p, "uLightVP"),     at(p, "uNormalOffset"), at(p, "uSunDir"),
+                           at(p, "uSunColor"),     at(p, "uSkyLight"),    at(p, "uGroundLight"),  at(p, "uEye"),
+                           at(p, "uFog"),          at(p, "uFogColor"),    at(p, "uFogStart"),     at(p, "uFogEnd"),
+                           at(p, "uShadowTexel"),  at(p, "uShadowCentre"), at(p, "uShadowRadius"),
+                           at(p, "uShadowMap"),    at(p, "uGround")};
+        // Samplers never change unit: the shadow map on 1, the ground detail on 2.
+        glUseProgram(p);
+        glUniform1i(g.mByQuality[q].shadowMap, 1);
+        glUniform1i(g.mByQuality[q].ground, 2);
+    }
     if (!(g.depth = buildGlProgram(kDepthVs, kDepthFs, error))) return false;
     if (!(g.sky = buildGlProgram(kSkyVs, kSkyFs, error))) return false;
     if (!(g.particle = buildGlProgram(kParticleVs, kParticleFs, error))) return false;
     if (!(g.quad = buildGlProgram(kQuadVs, kQuadFs, error))) return false;
-    auto at = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-    g.m = {at(g.mesh, "uViewProj"),    at(g.mesh, "uLightVP"),     at(g.mesh, "uNormalOffset"),
-           at(g.mesh, "uSunDir"),      at(g.mesh, "uSunColor"),    at(g.mesh, "uSkyLight"),
-           at(g.mesh, "uGroundLight"), at(g.mesh, "uEye"),         at(g.mesh, "uFog"),
-           at(g.mesh, "uFogColor"),    at(g.mesh, "uFogStart"),    at(g.mesh, "uFogEnd"),
-           at(g.mesh, "uShadows"),     at(g.mesh, "uShadowTexel"), at(g.mesh, "uShadowCentre"),
-           at(g.mesh, "uShadowRadius"), at(g.mesh, "uDetail"),     at(g.mesh, "uShadowMap"),
-           at(g.mesh, "uGround")};
     g.d = {at(g.depth, "uLightVP")};
     g.s = {at(g.sky, "uForward"), at(g.sky, "uRight"),    at(g.sky, "uUp"),   at(g.sky, "uHorizon"),
            at(g.sky, "uZenith"),  at(g.sky, "uToSun"),    at(g.sky, "uSunColor"), at(g.sky, "uTime"),
            at(g.sky, "uClouds"),  at(g.sky, "uGround")};
     g.p = {at(g.particle, "uViewProj"), at(g.particle, "uRight"), at(g.particle, "uUp")};
     g.q = {at(g.quad, "uImage"), at(g.quad, "uPost")};
-    // Samplers never change unit: the shadow map on 1, the ground detail on 2.
-    glUseProgram(g.mesh);
-    glUniform1i(g.m.shadowMap, 1);
-    glUniform1i(g.m.ground, 2);
     glUseProgram(g.sky);
     glUniform1i(g.s.ground, 2);
     glUseProgram(g.quad);
@@ -378,7 +397,8 @@ bool GlRenderer::init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDetailSize, kDetailSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  detail.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One mip level per lookup: half the reads of blending two, and no visible step on ground.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -593,9 +613,8 @@ void GlRenderer::shadowPass() {
     stats_.shadowCasters = int(c.size());
 }
 
-void GlRenderer::opaquePass(const RenderState& rs, const Sun& sun, const Vec3& eye, int quality) {
+void GlRenderer::opaquePass(const RenderState& rs, const Sun& sun, const Vec3& eye) {
     Gpu& g = *gpu_;
-    const QualityLook& look = kQuality[quality];
     glUseProgram(g.mesh);
     glUniformMatrix4fv(g.m.viewProj, 1, GL_FALSE, view_.viewProj.m);
     glUniformMatrix4fv(g.m.lightVP, 1, GL_FALSE, view_.lightViewProj.m);
@@ -612,9 +631,7 @@ void GlRenderer::opaquePass(const RenderState& rs, const Sun& sun, const Vec3& e
     glUniform3f(g.m.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     glUniform1f(g.m.fogStart, rs.fogStart);
     glUniform1f(g.m.fogEnd, rs.fogEnd);
-    glUniform1i(g.m.shadows, stats_.shadows ? look.shadows : 0);
     glUniform1f(g.m.shadowTexel, g.shadowSize ? 1.0f / float(g.shadowSize) : 0.f);
-    glUniform1i(g.m.detail, look.detail);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, stats_.shadows ? g.shadowTex : 0);
     glActiveTexture(GL_TEXTURE2);
@@ -713,35 +730,54 @@ void GlRenderer::presentPass(int w, int h, bool post) {
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    // Without the post pass the driver's scaled copy is cheaper than a drawn quad.
+    if (!post) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     glUseProgram(g.quad);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-    if (post) {
-        // The glow reads a small copy of the picture instead of many taps of the whole.
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
-    glUniform1i(g.q.post, post ? 1 : 0);
+    // The glow reads a small copy of the picture instead of many taps of the whole.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glUniform1i(g.q.post, 1);
     glBindVertexArray(g.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 }
 
+void GlRenderer::mark(int pass) {
+    if (!measuring_) return;
+    glFinish();
+    auto now = std::chrono::steady_clock::now();
+    stats_.passMs[pass] = std::chrono::duration<float, std::milli>(now - passStart_).count();
+    passStart_ = now;
+}
+
 void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     stats_ = {};
+    if (measuring_) {
+        glFinish();
+        passStart_ = std::chrono::steady_clock::now();
+    }
     RenderState& rs = engine.render();
     int quality = std::clamp(rs.qualityLevel, 0, 2);
     const QualityLook& look = kQuality[quality];
+    gpu_->mesh = gpu_->meshByQuality[quality];
+    gpu_->m = gpu_->mByQuality[quality];
     Camera* cam = Camera::current(engine.scene());
     if (!cam) cam = Camera::current(engine.keptObjects());
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-    glClearColor(rs.skyColor.r, rs.skyColor.g, rs.skyColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || w <= 0 || h <= 0) return;
+    if (!cam || w <= 0 || h <= 0) {
+        glClearColor(rs.skyColor.r, rs.skyColor.g, rs.skyColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
 
     bool post = quality == 2 && cam->object().get<PostProcessLayer>() &&
                 cam->object().get<PostProcessLayer>()->enabled();
@@ -752,7 +788,7 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     stats_.post = post;
     stats_.shadows = look.shadows > 0;
     stats_.resolutionScale = look.resolutionScale;
-    int sw = std::max(1, int(w * look.resolutionScale)), sh = std::max(1, int(h * look.resolutionScale));
+    int sw = std::max(1, int(w * stats_.resolutionScale)), sh = std::max(1, int(h * stats_.resolutionScale));
     // At full size without the post pass the picture goes straight to the window.
     bool direct = sw == w && sh == h && !post;
     ensureTargets(direct ? gpu_->sceneW : sw, direct ? gpu_->sceneH : sh, look.shadowMapSize);
@@ -781,6 +817,7 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     params.shadowMapSize = std::max(look.shadowMapSize, 1);
     params.sunDir = sun.dir;
     collectView(engine, params, [this](const MeshRenderer& mr, int lod) { return resolve(mr, lod); }, view_);
+    mark(RenderStats::Collect);
     stats_.culled = view_.culled;
 
     glEnable(GL_DEPTH_TEST);
@@ -788,6 +825,7 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     if (stats_.shadows) shadowPass();
+    mark(RenderStats::Shadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : gpu_->sceneFbo);
     glViewport(0, 0, sw, sh);
@@ -798,10 +836,13 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
         glUniform3f(gpu_->m.shadowCentre, c.x, c.y, c.z);
         glUniform1f(gpu_->m.shadowRadius, std::max(view_.shadowRadius, 1.f));
     }
-    opaquePass(rs, sun, params.eye, quality);
+    opaquePass(rs, sun, params.eye);
+    mark(RenderStats::Opaque);
     skyPass(rs, sun, params);
+    mark(RenderStats::Sky);
     transparentPass();
     particlePass(rs, params);
+    mark(RenderStats::Transparent);
     glFrontFace(GL_CCW);
     if (direct) {
         glDisable(GL_DEPTH_TEST);
@@ -810,6 +851,7 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     } else {
         presentPass(w, h, post);
     }
+    mark(RenderStats::Present);
 }
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 // effects' sprites, and at quality 2 the post pass. What to draw is worked out first
 // (RenderView, no GL); the passes then draw it. Needs a current GL context; headless runs
 // never make one.
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@ struct RenderStats {
     bool shadows = false;
     bool post = false;
     float resolutionScale = 1;
+    // With measuring on: milliseconds of each step of the last frame, the GPU waited for.
+    enum Pass { Collect, Shadow, Opaque, Sky, Transparent, Present, PassCount };
+    float passMs[PassCount] = {};
 };
 
 class GlRenderer {
@@ -47,6 +51,8 @@ class GlRenderer {
     // Draws the world into the default framebuffer of size w x h.
     void drawWorld(Engine& engine, int w, int h);
     const RenderStats& stats() const { return stats_; }
+    // Waits for the GPU after each step to time it (benchmarks); slows the frame a little.
+    void setMeasuring(bool on) { measuring_ = on; }
 
   private:
     struct Gpu;
@@ -68,11 +74,12 @@ class GlRenderer {
 
     // The passes, in drawing order.
     void shadowPass();
-    void opaquePass(const RenderState& rs, const Sun& sun, const Vec3& eye, int quality);
+    void opaquePass(const RenderState& rs, const Sun& sun, const Vec3& eye);
     void skyPass(const RenderState& rs, const Sun& sun, const ViewParams& params);
     void transparentPass();
     void particlePass(const RenderState& rs, const ViewParams& params);
     void presentPass(int w, int h, bool post);
+    void mark(int pass);
     // One instanced draw of `count` items from `items` with the mesh of the first.
     void drawInstanced(const ViewItem* items, uint32_t count);
 
@@ -83,6 +90,8 @@ class GlRenderer {
     RenderView view_;
     std::vector<float> instanceData_;
     double lastEffectsTime_ = -1;
+    bool measuring_ = false;
+    std::chrono::steady_clock::time_point passStart_;
     RenderStats stats_;
 };
 
