@@ -63,10 +63,11 @@ void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
     w->setMeasuring(false);
     const RenderStats& rs = w->renderStats();
     char line[300];
-    std::snprintf(line, sizeof line,
-                  "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f quality %d draws %d triangles %d",
-                  n, w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n,
-                  d.engine().render().qualityLevel, rs.drawCalls, rs.triangles);
+    std::snprintf(
+        line, sizeof line,
+        "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f quality %d draws %d triangles %d", n,
+        w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n, d.engine().render().qualityLevel,
+        rs.drawCalls, rs.triangles);
     d.print(line);
     std::snprintf(line, sizeof line,
                   "drawstats world_steps_ms collect %.2f shadow %.2f opaque %.2f sky %.2f transparent %.2f "
@@ -139,8 +140,8 @@ void registerWindowCommands() {
          Clock::None, rectCommand},
         {"drawstats", 1, 1, "drawstats N", "plays N frames and prints the window's pass times and frame rate",
          Clock::Frames, drawstatsCommand},
-        {"quality", 1, 1, "quality N", "sets the renderer's quality level: 0 low, 1 medium, 2 high", Clock::None,
-         qualityCommand},
+        {"quality", 1, 1, "quality N", "sets the renderer's quality level: 0 low, 1 medium, 2 high",
+         Clock::None, qualityCommand},
     });
 }
 }  // namespace sky::app

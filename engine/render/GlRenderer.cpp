@@ -348,8 +348,8 @@ GlRenderer::~GlRenderer() {
         if (b) glDeleteBuffers(1, &b);
     for (unsigned v : {g.emptyVao, g.particleVao})
         if (v) glDeleteVertexArrays(1, &v);
-    for (unsigned p : {g.meshByQuality[0], g.meshByQuality[1], g.meshByQuality[2], g.depth, g.sky, g.particle,
-                       g.quad})
+    for (unsigned p :
+         {g.meshByQuality[0], g.meshByQuality[1], g.meshByQuality[2], g.depth, g.sky, g.particle, g.quad})
         if (p) glDeleteProgram(p);
 }
 
@@ -362,11 +362,12 @@ bool GlRenderer::init(std::string& error) {
         unsigned p = buildGlProgram(kMeshVs, kMeshFs, error, defines);
         if (!p) return false;
         g.meshByQuality[q] = p;
-        g.mByQuality[q] = {at(p, "uViewProj"),     at(p, "uLightVP"),     at(p, "uNormalOffset"), at(p, "uSunDir"),
-                           at(p, "uSunColor"),     at(p, "uSkyLight"),    at(p, "uGroundLight"),  at(p, "uEye"),
-                           at(p, "uFog"),          at(p, "uFogColor"),    at(p, "uFogStart"),     at(p, "uFogEnd"),
-                           at(p, "uShadowTexel"),  at(p, "uShadowCentre"), at(p, "uShadowRadius"),
-                           at(p, "uShadowMap"),    at(p, "uGround")};
+        g.mByQuality[q] = {at(p, "uViewProj"),    at(p, "uLightVP"),      at(p, "uNormalOffset"),
+                           at(p, "uSunDir"),      at(p, "uSunColor"),     at(p, "uSkyLight"),
+                           at(p, "uGroundLight"), at(p, "uEye"),          at(p, "uFog"),
+                           at(p, "uFogColor"),    at(p, "uFogStart"),     at(p, "uFogEnd"),
+                           at(p, "uShadowTexel"), at(p, "uShadowCentre"), at(p, "uShadowRadius"),
+                           at(p, "uShadowMap"),   at(p, "uGround")};
         // Samplers never change unit: the shadow map on 1, the ground detail on 2.
         glUseProgram(p);
         glUniform1i(g.mByQuality[q].shadowMap, 1);
@@ -377,8 +378,8 @@ bool GlRenderer::init(std::string& error) {
     if (!(g.particle = buildGlProgram(kParticleVs, kParticleFs, error))) return false;
     if (!(g.quad = buildGlProgram(kQuadVs, kQuadFs, error))) return false;
     g.d = {at(g.depth, "uLightVP")};
-    g.s = {at(g.sky, "uForward"), at(g.sky, "uRight"),    at(g.sky, "uUp"),   at(g.sky, "uHorizon"),
-           at(g.sky, "uZenith"),  at(g.sky, "uToSun"),    at(g.sky, "uSunColor"), at(g.sky, "uTime"),
+    g.s = {at(g.sky, "uForward"), at(g.sky, "uRight"), at(g.sky, "uUp"),       at(g.sky, "uHorizon"),
+           at(g.sky, "uZenith"),  at(g.sky, "uToSun"), at(g.sky, "uSunColor"), at(g.sky, "uTime"),
            at(g.sky, "uClouds"),  at(g.sky, "uGround")};
     g.p = {at(g.particle, "uViewProj"), at(g.particle, "uRight"), at(g.particle, "uUp")};
     g.q = {at(g.quad, "uImage"), at(g.quad, "uPost")};
@@ -816,7 +817,8 @@ void GlRenderer::drawWorld(Engine& engine, int w, int h) {
     params.shadowDistance = look.shadowDistance;
     params.shadowMapSize = std::max(look.shadowMapSize, 1);
     params.sunDir = sun.dir;
-    collectView(engine, params, [this](const MeshRenderer& mr, int lod) { return resolve(mr, lod); }, view_);
+    collectView(
+        engine, params, [this](const MeshRenderer& mr, int lod) { return resolve(mr, lod); }, view_);
     mark(RenderStats::Collect);
     stats_.culled = view_.culled;
 

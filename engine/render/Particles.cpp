@@ -19,17 +19,83 @@ struct EffectLook {
 // One row per effect, in the enum's order.
 const EffectLook kLooks[] = {
     // Exhaust: a puff of thin grey that widens and fades behind the engine.
-    {1, 0.4f, 0.3f, 0.25f, 0.9f, 0.6f, 0.2f, -0.5f, 1.5f, {0.55f, 0.55f, 0.58f, 0.45f}, {0.7f, 0.7f, 0.72f, 0}, false},
+    {1,
+     0.4f,
+     0.3f,
+     0.25f,
+     0.9f,
+     0.6f,
+     0.2f,
+     -0.5f,
+     1.5f,
+     {0.55f, 0.55f, 0.58f, 0.45f},
+     {0.7f, 0.7f, 0.72f, 0},
+     false},
     // Dust: a low brown ring kicked out sideways on landing.
-    {18, 4.0f, 0.8f, 0.6f, 1.6f, 0.9f, 0.3f, 0.6f, 2.5f, {0.62f, 0.55f, 0.42f, 0.7f}, {0.7f, 0.65f, 0.55f, 0}, false},
+    {18,
+     4.0f,
+     0.8f,
+     0.6f,
+     1.6f,
+     0.9f,
+     0.3f,
+     0.6f,
+     2.5f,
+     {0.62f, 0.55f, 0.42f, 0.7f},
+     {0.7f, 0.65f, 0.55f, 0},
+     false},
     // Sparks: fast, small, falling, hot yellow to red.
-    {26, 9.0f, 3.0f, 0.12f, -0.05f, 0.5f, 0.3f, 12.f, 0.8f, {1.f, 0.9f, 0.5f, 1}, {1.f, 0.3f, 0.05f, 0}, true},
+    {26,
+     9.0f,
+     3.0f,
+     0.12f,
+     -0.05f,
+     0.5f,
+     0.3f,
+     12.f,
+     0.8f,
+     {1.f, 0.9f, 0.5f, 1},
+     {1.f, 0.3f, 0.05f, 0},
+     true},
     // Smoke: slow dark billows that rise and spread.
-    {14, 1.5f, 2.0f, 1.2f, 2.2f, 2.2f, 0.8f, -0.8f, 0.8f, {0.22f, 0.21f, 0.2f, 0.75f}, {0.4f, 0.4f, 0.4f, 0}, false},
+    {14,
+     1.5f,
+     2.0f,
+     1.2f,
+     2.2f,
+     2.2f,
+     0.8f,
+     -0.8f,
+     0.8f,
+     {0.22f, 0.21f, 0.2f, 0.75f},
+     {0.4f, 0.4f, 0.4f, 0},
+     false},
     // Fire: a quick bright ball of orange that climbs.
-    {30, 6.0f, 2.5f, 1.4f, 2.5f, 0.7f, 0.3f, -2.f, 2.0f, {1.f, 0.75f, 0.25f, 1}, {0.9f, 0.15f, 0.02f, 0}, true},
+    {30,
+     6.0f,
+     2.5f,
+     1.4f,
+     2.5f,
+     0.7f,
+     0.3f,
+     -2.f,
+     2.0f,
+     {1.f, 0.75f, 0.25f, 1},
+     {0.9f, 0.15f, 0.02f, 0},
+     true},
     // Debris: dark chunks thrown up, falling back.
-    {16, 10.f, 6.0f, 0.35f, 0, 1.6f, 0.5f, 14.f, 0.2f, {0.15f, 0.14f, 0.13f, 1}, {0.1f, 0.1f, 0.1f, 0.9f}, false},
+    {16,
+     10.f,
+     6.0f,
+     0.35f,
+     0,
+     1.6f,
+     0.5f,
+     14.f,
+     0.2f,
+     {0.15f, 0.14f, 0.13f, 1},
+     {0.1f, 0.1f, 0.1f, 0.9f},
+     false},
     // Sparkle: gold glints around a coin taken.
     {14, 2.5f, 1.5f, 0.3f, -0.2f, 0.6f, 0.25f, 1.f, 2.f, {1.f, 0.95f, 0.5f, 1}, {1.f, 0.85f, 0.2f, 0}, true},
     // Ring burst: a wide flash of light outward from the ring.
@@ -78,7 +144,8 @@ void Particles::emit(ParticleEffect effect, const Vec3& at, const Vec3& velocity
         float len = dir.length();
         dir = len > 1e-4f ? dir / len : Vec3{0, 1, 0};
         p.position = at + dir * (0.2f * scale);
-        p.velocity = velocity + dir * (e.speed * scale * (0.5f + 0.5f * random())) + Vec3{0, e.upward * scale, 0};
+        p.velocity =
+            velocity + dir * (e.speed * scale * (0.5f + 0.5f * random())) + Vec3{0, e.upward * scale, 0};
         p.start = e.start;
         p.end = e.end;
         p.size = e.size * scale * (0.7f + 0.6f * random());

@@ -136,7 +136,8 @@ void collectView(Engine& engine, const ViewParams& p, const MeshResolver& meshes
                                  farClip);
     out.viewProj = out.proj * out.view;
     out.frustum = Frustum::fromViewProj(out.viewProj);
-    float pixelScale = p.screenHeight * 0.5f / std::tan(std::clamp(p.fieldOfView, 1.f, 179.f) * 0.5f * kDegToRad);
+    float pixelScale =
+        p.screenHeight * 0.5f / std::tan(std::clamp(p.fieldOfView, 1.f, 179.f) * 0.5f * kDegToRad);
 
     bool shadows = p.shadowDistance > 0;
     Vec3 shadowCentre;
@@ -147,8 +148,8 @@ void collectView(Engine& engine, const ViewParams& p, const MeshResolver& meshes
     if (shadows) {
         fitShadow(out, p, shadowCentre, shadowRadius);
         Vec3 sun = p.sunDir.length() > 1e-6f ? p.sunDir.normalized() : Vec3{0, -1, 0};
-        lightView = Mat4::view({0, 0, 0}, Quat::lookRotation(sun, std::fabs(sun.y) > 0.95f ? Vec3{0, 0, 1}
-                                                                                            : Vec3::up()));
+        lightView = Mat4::view(
+            {0, 0, 0}, Quat::lookRotation(sun, std::fabs(sun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3::up()));
         shadowLs = lightView.point(shadowCentre);
         shadowAlongLo = -shadowLs.z - shadowRadius - kCasterReach;
         shadowAlongHi = -shadowLs.z + shadowRadius;
@@ -223,7 +224,8 @@ void collectView(Engine& engine, const ViewParams& p, const MeshResolver& meshes
     std::vector<std::vector<uint32_t>> members;
     for (uint32_t i = 0; i < out.opaque.size(); ++i) {
         const ViewItem& it = out.opaque[i];
-        auto [pos, fresh] = index.try_emplace(GroupKey{it.mesh, it.surface, it.mirrored}, uint32_t(members.size()));
+        auto [pos, fresh] =
+            index.try_emplace(GroupKey{it.mesh, it.surface, it.mirrored}, uint32_t(members.size()));
         if (fresh) members.emplace_back();
         members[pos->second].push_back(i);
     }

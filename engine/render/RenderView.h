@@ -38,13 +38,13 @@ struct ViewItem {
     Mat4 model;
     Color color;
     const void* mesh = nullptr;
-    Vec3 centre;          // world bounds centre
-    float radius = 0;     // world bounds radius
-    float distance = 0;   // eye to centre
-    Vec3 halfExtent;      // local half size, for road edges in the shader
+    Vec3 centre;         // world bounds centre
+    float radius = 0;    // world bounds radius
+    float distance = 0;  // eye to centre
+    Vec3 halfExtent;     // local half size, for road edges in the shader
     Surface surface = Surface::Plain;
     uint8_t lod = 0;
-    bool flat = false;    // a ground-like sheet: receives shadows, casts none
+    bool flat = false;  // a ground-like sheet: receives shadows, casts none
     bool mirrored = false;
 };
 

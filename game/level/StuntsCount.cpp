@@ -68,7 +68,8 @@ void StuntsCount::onTriggerEnter(const Contact& contact) {
         Object* effect = holder ? holder->child(1) : nullptr;
         if (!effect) throw SceneError("coin '" + other.path() + "' has no pickup effect beside it");
         effect->setActive(true);
-        engine().render().particles.emit(ParticleEffect::Sparkle, std::as_const(other).transform().position());
+        engine().render().particles.emit(ParticleEffect::Sparkle,
+                                         std::as_const(other).transform().position());
         showCash(level::addCash(engine(), kCoinValue));
         playClip(coinPick);
     }

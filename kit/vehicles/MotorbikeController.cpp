@@ -99,10 +99,12 @@ void MotorbikeController::effects(const Vec3& p, const Vec3& fwd, const Vec3& v,
     if (airSeconds_ > 0.35f) {
         fx.emit(ParticleEffect::Dust, p, {v.x * 0.3f, 0, v.z * 0.3f}, std::clamp(fallSpeed_ / 6, 0.6f, 2.f));
         if (fallSpeed_ > 7)
-            if (Camera* cam = Camera::current(engine().scene())) cam->shake(std::min(fallSpeed_ / 6, 3.f), 0.35f);
+            if (Camera* cam = Camera::current(engine().scene()))
+                cam->shake(std::min(fallSpeed_ / 6, 3.f), 0.35f);
     }
     airSeconds_ = fallSpeed_ = 0;
-    if (throttle > 0.1f && ++exhaustStep_ % 3 == 0) fx.emit(ParticleEffect::Exhaust, p - fwd * 0.9f + Vec3{0, 0.45f, 0}, fwd * -2);
+    if (throttle > 0.1f && ++exhaustStep_ % 3 == 0)
+        fx.emit(ParticleEffect::Exhaust, p - fwd * 0.9f + Vec3{0, 0.45f, 0}, fwd * -2);
 }
 
 void MotorbikeController::drive(const VehicleControls& c, float dt) {

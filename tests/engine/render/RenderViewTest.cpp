@@ -29,7 +29,8 @@ struct FakeMeshes {
         if (lod > 0 && !hasDetailLevels(mr.mesh)) return {};
         auto key = std::make_tuple(mr.mesh, mr.size.x, mr.size.y, mr.size.z, lod);
         auto it = store.find(key);
-        if (it == store.end()) it = store.emplace(key, buildPrimitive(mr.mesh, mr.size, mr.thickness, lod)).first;
+        if (it == store.end())
+            it = store.emplace(key, buildPrimitive(mr.mesh, mr.size, mr.thickness, lod)).first;
         if (it->second.vertices.empty()) return {};
         return {&it->second, it->second.boundsMin, it->second.boundsMax};
     }
@@ -50,7 +51,8 @@ class RenderViewTest : public skytest::EngineFixture {
     // Camera at the origin looking along +z.
     RenderView collect(ViewParams p = {}) {
         RenderView v;
-        collectView(engine(), p, [this](const MeshRenderer& mr, int lod) { return meshes_(mr, lod); }, v);
+        collectView(
+            engine(), p, [this](const MeshRenderer& mr, int lod) { return meshes_(mr, lod); }, v);
         return v;
     }
     FakeMeshes meshes_;
@@ -150,10 +152,20 @@ TEST(RenderViewSurface, AutoTakesWideFlatGreenForGrassAndDarkGreyForAsphalt) {
         {"ground plane", "auto", "plane", {6000, 1, 6000}, {0.36f, 0.58f, 0.3f, 1}, Surface::Grass},
         {"road box", "auto", "box", {12, 0.04f, 80}, {0.22f, 0.22f, 0.24f, 1}, Surface::Asphalt},
         {"green car is not grass", "auto", "box", {2, 0.8f, 4.4f}, {0.2f, 0.8f, 0.2f, 1}, Surface::Plain},
-        {"narrow line is not asphalt", "auto", "box", {0.25f, 0.01f, 50}, {0.2f, 0.2f, 0.2f, 1}, Surface::Plain},
+        {"narrow line is not asphalt",
+         "auto",
+         "box",
+         {0.25f, 0.01f, 50},
+         {0.2f, 0.2f, 0.2f, 1},
+         Surface::Plain},
         {"light grey apron", "auto", "box", {140, 0.04f, 140}, {0.5f, 0.5f, 0.52f, 1}, Surface::Plain},
         {"said outright", "asphalt", "box", {1, 1, 1}, {1, 0, 0, 1}, Surface::Asphalt},
-        {"plain overrides the guess", "plain", "plane", {6000, 1, 6000}, {0.36f, 0.58f, 0.3f, 1}, Surface::Plain},
+        {"plain overrides the guess",
+         "plain",
+         "plane",
+         {6000, 1, 6000},
+         {0.36f, 0.58f, 0.3f, 1},
+         Surface::Plain},
     };
     for (const auto& c : cases) {
         MeshRenderer mr;
@@ -177,7 +189,8 @@ TEST(RenderViewMeshes, EveryPrimitiveTriangleFacesOutOfItsShapeAtEveryDetailLeve
             for (const auto& v : d.vertices) centre += v.position / float(d.vertices.size());
             int inward = 0;
             for (size_t i = 0; i + 2 < d.vertices.size(); i += 3) {
-                Vec3 a = d.vertices[i].position, b = d.vertices[i + 1].position, c = d.vertices[i + 2].position;
+                Vec3 a = d.vertices[i].position, b = d.vertices[i + 1].position,
+                     c = d.vertices[i + 2].position;
                 Vec3 n = Vec3::cross(b - a, c - a);
                 Vec3 mid = (a + b + c) / 3.f;
                 Vec3 out = mid - centre;
