@@ -61,9 +61,10 @@ for ((r = 0; r < rounds; ++r)); do
     for q in $qualities; do
         for b in "${builds[@]}"; do
             script_for "$b/skyshift" "$q" > "$tmp/script"
-            line=$(taskset -c "$cores" "$b/skyshift" --data-dir "$tmp/data-$r-$q-${b//\//_}" --window-size 1280x720 \
-                --script "$tmp/script" | grep -E "^drawstats|^error: (no |timeout|unknown|cannot)" | tail -n 1 || true)
-            printf "%-28s %-7s %s\n" "$b" "$q" "${line:-no figure}"
+            out=$(taskset -c "$cores" "$b/skyshift" --data-dir "$tmp/data-$r-$q-${b//\//_}" --window-size 1280x720 \
+                --script "$tmp/script" | grep -E "^drawstats|^error: (no |timeout|unknown|cannot)" || true)
+            [ -n "$out" ] || out="no figure"
+            while IFS= read -r line; do printf "%-28s %-7s %s\n" "$b" "$q" "$line"; done <<< "$out"
         done
     done
 done

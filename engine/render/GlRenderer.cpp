@@ -489,19 +489,30 @@ const GlRenderer::MeshGpu* GlRenderer::model(const std::string& file) {
 }
 
 MeshInfo GlRenderer::resolve(const MeshRenderer& mr, int lod) {
+    lod = std::clamp(lod, 0, 2);
+    // The cache entry is checked against what the renderer says now, so a changed size or
+    // a renderer that reuses a freed one's address finds its own mesh.
+    ResolvedMesh& r = resolved_[&mr];
+    if (r.mesh != mr.mesh || r.model != mr.model || !(r.size == mr.size) || r.thickness != mr.thickness) {
+        r = ResolvedMesh{mr.mesh, mr.model, mr.size, mr.thickness, {}, {false, false, false}};
+    }
+    if (r.known[lod]) return r.info[lod];
     const MeshGpu* g = nullptr;
     bool isModel = false;
     if (!mr.model.empty()) {
         g = model(mr.model);
         isModel = g != nullptr;
     }
-    if (isModel && lod > 0) return {};
-    if (!g) {
-        if (lod > 0 && !hasDetailLevels(mr.mesh)) return {};
-        g = primitive(mr.mesh, mr.size, mr.thickness, lod);
+    MeshInfo info;
+    if (isModel && lod > 0) {
+        info = {};
+    } else {
+        if (!g && !(lod > 0 && !hasDetailLevels(mr.mesh))) g = primitive(mr.mesh, mr.size, mr.thickness, lod);
+        if (g) info = {g, g->boundsMin, g->boundsMax};
     }
-    if (!g) return {};
-    return {g, g->boundsMin, g->boundsMax};
+    r.info[lod] = info;
+    r.known[lod] = true;
+    return info;
 }
 
 void GlRenderer::ensureTargets(int w, int h, int shadowSize) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -87,6 +88,14 @@ class GlRenderer {
     std::unique_ptr<Gpu> gpu_;
     std::map<std::tuple<std::string, float, float, float, float, int>, MeshGpu> primitives_;
     std::map<std::string, MeshGpu> models_;
+    struct ResolvedMesh {
+        std::string mesh, model;
+        Vec3 size{0, 0, 0};
+        float thickness = 0;
+        MeshInfo info[3];
+        bool known[3] = {false, false, false};
+    };
+    std::unordered_map<const MeshRenderer*, ResolvedMesh> resolved_;
     RenderView view_;
     std::vector<float> instanceData_;
     double lastEffectsTime_ = -1;
