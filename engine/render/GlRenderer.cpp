@@ -201,13 +201,15 @@ void main() {
     float h = dir.y;
     vec3 c = mix(uHorizon, uZenith, sqrt(clamp(h, 0.0, 1.0)));
     if (h < 0.0) c = uHorizon * (1.0 + 0.2 * h);
+    // Powers by squaring and a smooth step for the disc: no exp or log per pixel.
     float s = max(dot(dir, uToSun), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 10.0) * 0.18);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    c += uSunColor * (smoothstep(0.9993, 0.9997, s) * 4.0 + s8 * s2 * 0.18);
     if (uClouds == 1 && h > 0.01) {
         vec2 uv = dir.xz / (h + 0.08) * 0.09 + vec2(uTime * 0.0015, uTime * 0.0007);
         float cl = texture(uGround, uv).b;
         float cover = cl * smoothstep(0.01, 0.25, h);
-        vec3 cloud = mix(vec3(0.82, 0.84, 0.9), vec3(1.0), cl) + uSunColor * pow(s, 6.0) * 0.2;
+        vec3 cloud = mix(vec3(0.82, 0.84, 0.9), vec3(1.0), cl) + uSunColor * (s4 * s2 * 0.2);
         c = mix(c, cloud, cover * 0.85);
     }
     frag = vec4(c, 1.0);

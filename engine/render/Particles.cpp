@@ -99,7 +99,7 @@ const EffectLook kLooks[] = {
     // Sparkle: gold glints around a coin taken.
     {14, 2.5f, 1.5f, 0.3f, -0.2f, 0.6f, 0.25f, 1.f, 2.f, {1.f, 0.95f, 0.5f, 1}, {1.f, 0.85f, 0.2f, 0}, true},
     // Ring burst: a wide flash of light outward from the ring.
-    {40, 12.f, 0.f, 0.7f, 0.8f, 0.55f, 0.15f, 0.f, 3.f, {0.6f, 1.f, 0.9f, 1}, {0.2f, 0.8f, 1.f, 0}, true},
+    {32, 14.f, 0.f, 0.6f, 0.6f, 0.55f, 0.15f, 0.f, 3.f, {0.35f, 0.8f, 0.75f, 0.5f}, {0.1f, 0.5f, 0.9f, 0}, true},
 };
 
 }  // namespace
