@@ -68,7 +68,7 @@ void main() {
 
 // Flat shading: the face normal comes with each vertex. Light: the sun, with shadows by
 // quality, and light from the sky above and the ground below. Each quality level has its
-// own build of it (SHADOWS 0 none, 1 one filtered lookup, 2 four; DETAIL the ground's
+// own build of it (SHADOWS 0 none, 1 a filtered lookup; DETAIL the ground's
 // second layer), so the low level interpolates and computes only what it shows.
 const char* kMeshFs = R"(
 in vec3 vWorld;
@@ -88,7 +88,6 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform float uShadowTexel;
 uniform vec3 uShadowCentre;
 uniform float uShadowRadius;
 uniform sampler2DShadow uShadowMap;
@@ -98,14 +97,9 @@ out vec4 frag;
 float shadowAt() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Each lookup is a filtered 2x2 comparison; the high level blends two of them a texel
-    // and a half apart for a wider soft edge.
-#if SHADOWS == 2
-    vec2 t = vec2(uShadowTexel * 0.75, -uShadowTexel * 0.75);
-    float lit = 0.5 * (texture(uShadowMap, p + vec3(t, 0.0)) + texture(uShadowMap, p - vec3(t, 0.0)));
-#else
+    // One filtered 2x2 comparison: a soft edge a texel wide. (A second lookup for a wider
+    // edge cost a quarter of the frame on the software renderer.)
     float lit = texture(uShadowMap, p);
-#endif
     // Fades out toward the edge of the shadowed area instead of ending in a line.
     float edge = length(vWorld.xz - uShadowCentre.xz) / uShadowRadius;
     return mix(lit, 1.0, smoothstep(0.8, 1.0, edge));
@@ -283,7 +277,7 @@ Vec3 rgb(const Color& c) {
 // The quality level's choices of how much is drawn.
 struct QualityLook {
     float resolutionScale;
-    int shadows;  // 0 none, 1 one filtered lookup, 2 four
+    int shadows;  // 0 none, 1 a filtered lookup
     int shadowMapSize;
     float shadowDistance;
     float minPixels;
@@ -293,7 +287,7 @@ struct QualityLook {
 const QualityLook kQuality[] = {
     {0.6f, 0, 0, 0, 1.5f, 0, true},
     {0.75f, 1, 1024, 70, 1.0f, 1, true},
-    {1.0f, 2, 1536, 100, 0.75f, 1, true},
+    {1.0f, 1, 1536, 100, 0.75f, 1, true},
 };
 
 }  // namespace
@@ -310,7 +304,7 @@ struct GlRenderer::Gpu {
     // Uniform locations, looked up once; `mesh` and `m` are the quality level's build.
     struct MeshLocations {
         int viewProj, lightVP, normalOffset, sunDir, sunColor, skyLight, groundLight, eye, fog, fogColor,
-            fogStart, fogEnd, shadowTexel, shadowCentre, shadowRadius, shadowMap, ground;
+            fogStart, fogEnd, shadowCentre, shadowRadius, shadowMap, ground;
     };
     MeshLocations m{}, mByQuality[3]{};
     struct {
@@ -364,12 +358,11 @@ bool GlRenderer::init(std::string& error) {
         unsigned p = buildGlProgram(kMeshVs, kMeshFs, error, defines);
         if (!p) return false;
         g.meshByQuality[q] = p;
-        g.mByQuality[q] = {at(p, "uViewProj"),    at(p, "uLightVP"),      at(p, "uNormalOffset"),
-                           at(p, "uSunDir"),      at(p, "uSunColor"),     at(p, "uSkyLight"),
-                           at(p, "uGroundLight"), at(p, "uEye"),          at(p, "uFog"),
-                           at(p, "uFogColor"),    at(p, "uFogStart"),     at(p, "uFogEnd"),
-                           at(p, "uShadowTexel"), at(p, "uShadowCentre"), at(p, "uShadowRadius"),
-                           at(p, "uShadowMap"),   at(p, "uGround")};
+        g.mByQuality[q] = {
+            at(p, "uViewProj"),     at(p, "uLightVP"),      at(p, "uNormalOffset"), at(p, "uSunDir"),
+            at(p, "uSunColor"),     at(p, "uSkyLight"),     at(p, "uGroundLight"),  at(p, "uEye"),
+            at(p, "uFog"),          at(p, "uFogColor"),     at(p, "uFogStart"),     at(p, "uFogEnd"),
+            at(p, "uShadowCentre"), at(p, "uShadowRadius"), at(p, "uShadowMap"),    at(p, "uGround")};
         // Samplers never change unit: the shadow map on 1, the ground detail on 2.
         glUseProgram(p);
         glUniform1i(g.mByQuality[q].shadowMap, 1);
@@ -645,7 +638,6 @@ void GlRenderer::opaquePass(const RenderState& rs, const Sun& sun, const Vec3& e
     glUniform3f(g.m.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
     glUniform1f(g.m.fogStart, rs.fogStart);
     glUniform1f(g.m.fogEnd, rs.fogEnd);
-    glUniform1f(g.m.shadowTexel, g.shadowSize ? 1.0f / float(g.shadowSize) : 0.f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, stats_.shadows ? g.shadowTex : 0);
     glActiveTexture(GL_TEXTURE2);
