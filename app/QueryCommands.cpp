@@ -1,5 +1,6 @@
 // Driver commands that print what the game holds: the scene, fields, objects, the store,
 // the clocks; and `help`.
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Driver.h"
@@ -96,8 +97,17 @@ void registerQueryCommands() {
              d.print("clock " + Json(d.engine().clock().unscaledTime()).dump() + " " +
                      Json(d.engine().clock().time()).dump());
          }},
-        {"quality", 0, 0, "quality", "prints quality N, the quality level the frame is drawn at", Clock::None,
-         [](Driver& d, const DriverArgs&) {
+        {"quality", 0, 1, "quality [N]",
+         "prints quality N, the quality level the frame is drawn at; with N (0 low, 1 medium, 2 high) sets it at "
+         "once, as the settings screen does",
+         Clock::None,
+         [](Driver& d, const DriverArgs& a) {
+             if (!a.empty()) {
+                 char* end = nullptr;
+                 long q = std::strtol(a[0].c_str(), &end, 10);
+                 if (a[0].empty() || *end || q < 0 || q > 2) d.fail("quality: N must be 0, 1 or 2");
+                 d.engine().render().qualityLevel = int(q);
+             }
              d.print("quality " + std::to_string(d.engine().render().qualityLevel));
          }},
         {"volume", 0, 0, "volume", "prints the master volume", Clock::None,

@@ -22,6 +22,7 @@
 #include "app/Driver.h"
 #include "app/Window.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
@@ -59,17 +60,28 @@ void drawstatsCommand(Driver& d, const std::vector<std::string>& a) {
     if (n <= 0 || n > 100000) d.fail("drawstats: N must be from 1 to 100000");
     w->setMeasuring(true);
     double world = 0, ui = 0;
+    double passes[RenderStats::PassCount] = {};
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         d.step(1);
         world += w->worldSeconds();
         ui += w->uiSeconds();
+        for (int p = 0; p < RenderStats::PassCount; ++p) passes[p] += w->renderStats().passMs[p];
     }
     double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     w->setMeasuring(false);
-    char line[200];
-    std::snprintf(line, sizeof line, "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f", n,
-                  w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n);
+    const RenderStats& rs = w->renderStats();
+    char line[300];
+    std::snprintf(
+        line, sizeof line,
+        "drawstats frames %d %dx%d fps %.1f world_ms %.2f ui_ms %.2f quality %d draws %d triangles %d", n,
+        w->width(), w->height(), n / all, world * 1000 / n, ui * 1000 / n, d.engine().render().qualityLevel,
+        rs.drawCalls, rs.triangles);
+    d.print(line);
+    std::snprintf(line, sizeof line,
+                  "drawstats world_steps_ms collect %.2f shadow %.2f opaque %.2f sky %.2f transparent %.2f "
+                  "present %.2f",
+                  passes[0] / n, passes[1] / n, passes[2] / n, passes[3] / n, passes[4] / n, passes[5] / n);
     d.print(line);
 }
 

@@ -122,6 +122,15 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
+void GameWindow::setMeasuring(bool on) {
+    measuring_ = on;
+    world_->setMeasuring(on);
+}
+
+const RenderStats& GameWindow::renderStats() const {
+    return world_->stats();
+}
+
 void GameWindow::resize(int w, int h) {
     SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w_, &h_);

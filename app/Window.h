@@ -12,6 +12,7 @@
 
 namespace sky {
 class GlRenderer;
+struct RenderStats;
 class UiRenderer;
 class MixerBackend;
 }  // namespace sky
@@ -55,9 +56,10 @@ class GameWindow : public FramePresenter {
 
     // Time spent in the last frame's world and UI passes (seconds), for the benchmark.
     // Measuring waits for the GPU after each pass, which slows the frame a little.
-    void setMeasuring(bool on) { measuring_ = on; }
+    void setMeasuring(bool on);
     double worldSeconds() const { return worldSeconds_; }
     double uiSeconds() const { return uiSeconds_; }
+    const RenderStats& renderStats() const;
 
     // The window of this run, if there is one (the driver's `shot` uses it).
     static GameWindow* current();

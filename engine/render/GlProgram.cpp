@@ -5,7 +5,9 @@
 namespace sky {
 namespace {
 
-unsigned compile(unsigned kind, const char* src, std::string& err) {
+unsigned compile(unsigned kind, const char* body, const std::string& defines, std::string& err) {
+    std::string text = shaderSource(body, kind == GL_FRAGMENT_SHADER, defines);
+    const char* src = text.c_str();
     unsigned s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -23,10 +25,16 @@ unsigned compile(unsigned kind, const char* src, std::string& err) {
 
 }  // namespace
 
-unsigned buildGlProgram(const char* vs, const char* fs, std::string& err) {
-    unsigned v = compile(GL_VERTEX_SHADER, vs, err);
+std::string shaderSource(const char* body, bool fragment, const std::string& defines) {
+    std::string s = "#version 330 core\n";
+    if (fragment) s += "precision highp float;\n";
+    return s + defines + body;
+}
+
+unsigned buildGlProgram(const char* vs, const char* fs, std::string& err, const std::string& defines) {
+    unsigned v = compile(GL_VERTEX_SHADER, vs, defines, err);
     if (!v) return 0;
-    unsigned f = compile(GL_FRAGMENT_SHADER, fs, err);
+    unsigned f = compile(GL_FRAGMENT_SHADER, fs, defines, err);
     if (!f) return 0;
     unsigned p = glCreateProgram();
     glAttachShader(p, v);

@@ -11,7 +11,8 @@ SKY_DESCRIBE(MeshRenderer) {
         .field("color", &MeshRenderer::color)
         .field("size", &MeshRenderer::size)
         .field("offset", &MeshRenderer::offset)
-        .field("thickness", &MeshRenderer::thickness);
+        .field("thickness", &MeshRenderer::thickness)
+        .field("surface", &MeshRenderer::surface);
 }
 
 }  // namespace sky

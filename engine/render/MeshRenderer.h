@@ -23,6 +23,9 @@ class MeshRenderer : public Component {
     Vec3 size{1, 1, 1};
     Vec3 offset{0, 0, 0};
     float thickness = 0.12f;
+    // How the surface is textured: "grass", "asphalt", "plain", or "auto", which takes a
+    // wide flat green sheet for grass and a wide flat dark grey one for asphalt.
+    std::string surface = "auto";
 };
 
 }  // namespace sky

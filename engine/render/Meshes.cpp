@@ -130,13 +130,20 @@ bool isPrimitive(const std::string& m) {
            m == "plane";
 }
 
-MeshData buildPrimitive(const std::string& mesh, const Vec3& size, float thickness) {
+bool hasDetailLevels(const std::string& m) {
+    return m == "cylinder" || m == "cone" || m == "sphere" || m == "torus";
+}
+
+MeshData buildPrimitive(const std::string& mesh, const Vec3& size, float thickness, int lod) {
+    lod = std::clamp(lod, 0, 2);
+    const int round[] = {16, 10, 6}, rings[] = {8, 6, 4}, ringSeg[] = {12, 8, 6}, tubeSeg[] = {24, 16, 10},
+              tubeSides[] = {8, 6, 4};
     if (mesh == "box") return box(size);
     if (mesh == "wedge") return wedge(size);
-    if (mesh == "cylinder") return cylinder(size, 1, 16);
-    if (mesh == "cone") return cylinder(size, 0, 16);
-    if (mesh == "sphere") return sphere(size, 8, 12);
-    if (mesh == "torus") return torus(size, thickness, 24, 8);
+    if (mesh == "cylinder") return cylinder(size, 1, round[lod]);
+    if (mesh == "cone") return cylinder(size, 0, round[lod]);
+    if (mesh == "sphere") return sphere(size, rings[lod], ringSeg[lod]);
+    if (mesh == "torus") return torus(size, thickness, tubeSeg[lod], tubeSides[lod]);
     if (mesh == "plane") return plane(size);
     return {};
 }

@@ -19,8 +19,12 @@ struct MeshData {
 };
 
 // A primitive sized as its MeshRenderer says ("box", "wedge", "cylinder", "cone",
-// "sphere", "torus", "plane"); an unknown name gives an empty mesh.
-MeshData buildPrimitive(const std::string& mesh, const Vec3& size, float thickness);
+// "sphere", "torus", "plane"); an unknown name gives an empty mesh. Every triangle winds
+// counter-clockwise seen from outside (its cross product points out), so back faces can
+// be culled. `lod` 1 and 2 give round shapes fewer segments for far objects.
+MeshData buildPrimitive(const std::string& mesh, const Vec3& size, float thickness, int lod = 0);
 bool isPrimitive(const std::string& mesh);
+// Whether the primitive has coarser forms (round ones do; boxes are as coarse as it gets).
+bool hasDetailLevels(const std::string& mesh);
 
 }  // namespace sky

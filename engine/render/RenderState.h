@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/render/Particles.h"
 
 namespace sky {
 
@@ -15,6 +16,8 @@ struct RenderState {
     // 0 low: no shadows, lower resolution; 1 medium: shadows; 2 high: full resolution and
     // the post pass.
     int qualityLevel = 1;
+    // The effects' sprites; the game emits them through engine().render().particles.
+    Particles particles;
 };
 
 }  // namespace sky

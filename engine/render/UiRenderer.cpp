@@ -49,7 +49,7 @@ std::filesystem::path findFont(const char* pattern) {
     return file;
 }
 
-const char* kVs = R"(#version 330 core
+const char* kVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform vec2 uScreen;
@@ -59,7 +59,7 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
-const char* kFs = R"(#version 330 core
+const char* kFs = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec4 uColor;

@@ -1,5 +1,7 @@
 #include "game/level/CheckPointCollect.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Contact.h"
@@ -30,5 +32,7 @@ void CheckPointCollect::onTriggerExit(const Contact& contact) {
     else if (mode == modes::Free)
         engine().requireWithTag(tags::freeMode).require<FreeMode>().incrementTarget();
     log::info("Checkpoint Collected");
+    engine().render().particles.emit(ParticleEffect::RingBurst,
+                                     std::as_const(object()).transform().position(), {0, 0, 0}, 1.5f);
     isCheckpointCollected = true;
 }

@@ -1,5 +1,7 @@
 #include "game/level/StuntsCount.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
@@ -66,6 +68,8 @@ void StuntsCount::onTriggerEnter(const Contact& contact) {
         Object* effect = holder ? holder->child(1) : nullptr;
         if (!effect) throw SceneError("coin '" + other.path() + "' has no pickup effect beside it");
         effect->setActive(true);
+        engine().render().particles.emit(ParticleEffect::Sparkle,
+                                         std::as_const(other).transform().position());
         showCash(level::addCash(engine(), kCoinValue));
         playClip(coinPick);
     }

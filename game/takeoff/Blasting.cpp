@@ -1,9 +1,12 @@
 #include "game/takeoff/Blasting.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Contact.h"
+#include "engine/render/Camera.h"
 #include "game/level/GameManager.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
@@ -29,6 +32,13 @@ bool Blasting::levelOver() {
 void Blasting::explode() {
     // The explosion is a root of its own, so removing the aircraft leaves it running.
     takeoff::spawnAt(engine(), blastingTemplate, object());
+    Vec3 at = std::as_const(object()).transform().position();
+    Particles& fx = engine().render().particles;
+    fx.emit(ParticleEffect::Fire, at, {0, 0, 0}, 2.5f);
+    fx.emit(ParticleEffect::Smoke, at, {0, 1, 0}, 2.5f);
+    fx.emit(ParticleEffect::Debris, at, {0, 0, 0}, 1.5f);
+    fx.emit(ParticleEffect::Sparks, at, {0, 0, 0}, 1.5f);
+    if (Camera* cam = Camera::current(engine().scene())) cam->shake(3, 0.8f);
 }
 
 void Blasting::onTriggerEnter(const Contact& contact) {

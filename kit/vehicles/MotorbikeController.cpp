@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "kit/autopilot/Autopilot.h"
 #include "kit/vehicles/VehicleMath.h"
 
@@ -125,6 +126,24 @@ bool MotorbikeController::watchStuck(const VehicleControls& c, float dt) {
     return true;
 }
 
+void MotorbikeController::effects(const Vec3& p, const Vec3& fwd, const Vec3& v, float throttle, float dt) {
+    Particles& fx = engine().render().particles;
+    if (!grounded_) {
+        airSeconds_ += dt;
+        fallSpeed_ = std::max(fallSpeed_, -v.y);
+        return;
+    }
+    if (airSeconds_ > 0.35f) {
+        fx.emit(ParticleEffect::Dust, p, {v.x * 0.3f, 0, v.z * 0.3f}, std::clamp(fallSpeed_ / 6, 0.6f, 2.f));
+        if (fallSpeed_ > 7)
+            if (Camera* cam = Camera::current(engine().scene()))
+                cam->shake(std::min(fallSpeed_ / 6, 3.f), 0.35f);
+    }
+    airSeconds_ = fallSpeed_ = 0;
+    if (throttle > 0.1f && ++exhaustStep_ % 3 == 0)
+        fx.emit(ParticleEffect::Exhaust, p - fwd * 0.9f + Vec3{0, 0.45f, 0}, fwd * -2);
+}
+
 void MotorbikeController::drive(const VehicleControls& c, float dt) {
     RigidBody* b = body();
     if (!b || dt <= 0) return;
@@ -161,6 +180,7 @@ void MotorbikeController::drive(const VehicleControls& c, float dt) {
         compression += (kRayLift + rideHeight) - hit->distance;
     }
     grounded_ = down > 0;
+    effects(p, flat, v, c.throttle, dt);
 
     // Steering eases in and back out, as a rider's hands would.
     float want = std::clamp(c.steer, -1.0f, 1.0f);

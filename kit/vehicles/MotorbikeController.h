@@ -65,7 +65,11 @@ class MotorbikeController : public Component {
     std::deque<TrackPoint> track_;  // recent grounded positions, a couple of metres apart
     Vec3 stuckAnchor_{};
     float stuckFor_ = 0;
+    // Dust and a jolt of the view on landing, exhaust while riding.
+    void effects(const Vec3& position, const Vec3& forward, const Vec3& velocity, float throttle, float dt);
 
+    float airSeconds_ = 0, fallSpeed_ = 0;
+    int exhaustStep_ = 0;
     float speed_ = 0, lean_ = 0, steerSmoothed_ = 0, sideSeconds_ = 0, heading_ = 0;
     bool grounded_ = false, headingSet_ = false;
     int recoveries_ = 0, unstuck_ = 0;
