@@ -1,13 +1,28 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 namespace sky {
 namespace {
 
+// Shaders are written for GL 3.3 core; WebGL2 wants its own version line and default
+// precisions in their place.
+std::string forThisGl(const char* src) {
+    std::string text = src;
+#if defined(__EMSCRIPTEN__)
+    const std::string desktop = "#version 330 core";
+    if (text.compare(0, desktop.size(), desktop) == 0)
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;");
+#endif
+    return text;
+}
+
 unsigned compile(unsigned kind, const char* src, std::string& err) {
     unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    std::string text = forThisGl(src);
+    const char* source = text.c_str();
+    glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
