@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ProgressStore.h"
 #include "engine/ui/UiLayout.h"
 
 namespace sky::app {
@@ -95,6 +96,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshift_locate(const char* path) {
         break;
     }
     return answer.c_str();
+}
+
+// The driver's setpref, for the same purpose: a test skips what other tests cover.
+extern "C" EMSCRIPTEN_KEEPALIVE int skyshift_setpref(const char* key, int value) {
+    return g_loop && g_loop->engine.prefs().write(key, value) ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshift_scene() {

@@ -55,7 +55,11 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # refuses try and setjmp in one function).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAX_WEBGL_VERSION=2
-                 -sMIN_WEBGL_VERSION=2 -sFETCH=1 -sEXIT_RUNTIME=0 -lidbfs.js)
+                 -sMIN_WEBGL_VERSION=2 -sFETCH=1 -sEXIT_RUNTIME=0 -lidbfs.js
+                 # SDL's sound calls these from its inline JavaScript, which cannot ask for them;
+                 # the first resumes the browser's sound at the player's first touch. (A file:
+                 # their names start with a dollar, which the shell would eat.)
+                 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/scripts/web/library-funcs.json")
 
 # One program, two outputs: the page's (assets and fonts packed in, the store on IDBFS)
 # and node's, which reads this machine's files, for the journeys.

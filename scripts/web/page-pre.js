@@ -33,13 +33,4 @@ Module.preRun.push(function () {
     if (document.visibilityState === 'hidden') save();
   });
   window.addEventListener('pagehide', save);
-
-  // Browsers start sound suspended until the player touches the page.
-  function resumeSound() {
-    var ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-  }
-  ['pointerdown', 'keydown', 'touchstart'].forEach(function (kind) {
-    document.addEventListener(kind, resumeSound, true);
-  });
 });

@@ -42,9 +42,14 @@ function lineFrom(stream, re, what, ms = 30000) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const children = [];
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'skyshift-chromium-'));
-function cleanUp() {
-  for (const c of children) { try { c.kill('SIGKILL'); } catch {} }
-  fs.rmSync(profile, { recursive: true, force: true });
+async function cleanUp() {
+  for (const c of children) {
+    if (c.exitCode !== null || c.signalCode !== null) continue;
+    const gone = new Promise((r) => c.once('exit', r));
+    c.kill('SIGKILL');
+    await Promise.race([gone, sleep(5000)]);
+  }
+  try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 }); } catch {}
 }
 
 class Page {
@@ -90,8 +95,14 @@ class Page {
   scene() {
     return this.eval("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('skyshift_scene', 'string', [], []) : ''");
   }
+  // Where the object is in the page: the game answers on its canvas, which sits inside it.
   locate(p) {
-    return this.eval(`Module.ccall('skyshift_locate', 'string', ['string'], [${JSON.stringify(p)}])`);
+    return this.eval(`(() => {
+      const at = Module.ccall('skyshift_locate', 'string', ['string'], [${JSON.stringify(p)}]);
+      if (!at) return '';
+      const r = Module.canvas.getBoundingClientRect(), [x, y] = at.split(' ').map(Number);
+      return (r.left + x * r.width / Module.canvas.clientWidth) + ' ' + (r.top + y * r.height / Module.canvas.clientHeight);
+    })()`);
   }
   async until(what, test, ms) {
     const end = Date.now() + ms;
@@ -101,16 +112,46 @@ class Page {
     }
     throw new Error(`timed out after ${ms} ms waiting for ${what}`);
   }
-  untilScene(name, ms = 60000) { return this.until(`scene "${name}"`, async () => (await this.scene()) === name, ms); }
+  untilScene(name, ms = 60000) {
+    return this.until(`scene "${name}"`, async () => { await this.closeAds(); return (await this.scene()) === name; }, ms);
+  }
   untilLog(text, ms = 30000) { return this.until(`log "${text}"`, async () => this.logs.some((l) => l.includes(text)), ms); }
   // A press and release of the left button at the object's place, as a pointer would.
-  async click(p, ms = 20000) {
-    let at = '';
-    await this.until(`${p} on screen`, async () => (at = await this.locate(p)) !== '', ms);
+  async clickAt(at) {
     const [x, y] = at.split(' ').map(Number);
+    // The pointer moves there first: the game takes a press where the pointer was seen.
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    await sleep(100);
     for (const type of ['mousePressed', 'mouseReleased'])
       await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
     await sleep(300);
+  }
+  // The main menu's own cross-promotion window, shown at start: a player closes it.
+  async closePromo() {
+    await sleep(500);
+    if ((await this.locate('CrossPromo/SelfPromo/PromoWindow/OkBtn')) !== '')
+      await this.click('CrossPromo/SelfPromo/PromoWindow/OkBtn');
+  }
+  // A full-screen ad that the game showed: a player closes it with its X.
+  async closeAds() {
+    for (const line of this.logs) {
+      const m = line.match(/AdSandbox: show (\S+) (interstitial|rewarded|video|rewardedVideo)$/);
+      if (!m) continue;
+      const close = await this.locate(`AdsManager/Ad ${m[1]} ${m[2]}/Close`);
+      if (close !== '') {
+        if (process.env.SKYSHIFT_SMOKE_VERBOSE) console.log(`smoke: closing the ${m[1]} ${m[2]} ad`);
+        await this.clickAt(close);
+      }
+    }
+  }
+  async click(p, ms = 20000) {
+    let at = '';
+    await this.until(`${p} on screen`, async () => {
+      await this.closeAds();
+      return (at = await this.locate(p)) !== '';
+    }, ms);
+    if (process.env.SKYSHIFT_SMOKE_VERBOSE) console.log(`smoke: click ${p} at ${at}`);
+    await this.clickAt(at);
   }
   async screenshot(name) {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
@@ -155,6 +196,7 @@ async function main() {
   children.push(browser);
   const [, wsUrl] = await lineFrom(browser.stderr, /DevTools listening on (ws:\/\/\S+)/, 'DevTools address');
   const page = await Page.open(wsUrl);
+  current = page;
 
   await page.send('Page.navigate', { url });
   await page.untilScene('Main Menu', 120000);
@@ -163,6 +205,11 @@ async function main() {
   await sleep(1000);
   // First visit: the privacy policy is asked once.
   await page.click('Dialogs/PrivacyPolicy/Box/Accept');
+  await page.closePromo();
+  // The tutorial unlocks the career; its own journeys play it, so here it counts as
+  // done, as in the career journey.
+  if (!(await page.eval("Module.ccall('skyshift_setpref', 'number', ['string', 'number'], ['Tutorial', 1])")))
+    throw new Error('setpref Tutorial 1 was refused');
   await page.click('Canvas/MainPanel/Next');
   await page.click('Canvas/ModePanel/CareerMode');
   await page.untilScene('Garage');
@@ -184,20 +231,34 @@ async function main() {
   // Everything written so far into the browser's storage, then a reload.
   if (!(await page.eval('Module.saveStore()'))) throw new Error('the store was not saved');
   page.logs = [];
-  await page.send('Page.reload', {});
+  // The answer to a reload may be lost with the page it leaves.
+  await page.send('Page.reload', {}).catch(() => {});
   await page.untilScene('Main Menu', 120000);
   await sleep(2000);
   if ((await page.locate('Dialogs/PrivacyPolicy/Box/Accept')) !== '')
     throw new Error('after the reload the privacy policy is asked again: progress was lost');
   if ((await page.locate('Canvas/MainPanel/Next')) === '') throw new Error('after the reload the main menu is not shown');
   if ((await page.screenshot('menu_after_reload.png')) < 10) throw new Error('the menu screenshot is blank');
+  // The career stays open: the stored tutorial is still done.
+  await page.closePromo();
+  await page.click('Canvas/MainPanel/Next');
+  await page.click('Canvas/ModePanel/CareerMode');
+  await page.untilScene('Garage', 30000).catch(() => {
+    throw new Error('after the reload the career is locked again: progress was lost');
+  });
   const errors = page.logs.filter((l) => l.startsWith('exception:'));
   if (errors.length) throw new Error(`the page threw: ${errors.join('; ')}`);
   console.log('smoke: the page played into career level 1 and kept its progress across a reload');
 }
 
-main().then(() => { cleanUp(); process.exit(0); }, (e) => {
+let current = null;
+main().then(async () => { await cleanUp(); process.exit(0); }, async (e) => {
   console.error(`smoke: FAILED: ${e.message}`);
-  cleanUp();
+  if (current) {
+    for (const l of current.logs.slice(-15)) console.error('  page: ' + l);
+    try { console.error('  status: ' + await current.eval("document.getElementById('status')?.textContent")); } catch {}
+    try { await current.screenshot('failure.png'); } catch {}
+  }
+  await cleanUp();
   process.exit(1);
 });
