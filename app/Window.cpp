@@ -1,7 +1,6 @@
 #include "app/Window.h"
 
 #include <SDL.h>
-#include "engine/render/Gl.h"
 
 #include <chrono>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "engine/audio/MixerBackend.h"
 #include "engine/core/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiLayout.h"

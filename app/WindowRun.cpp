@@ -18,11 +18,11 @@ namespace sky::app {
 
 std::unique_ptr<GameWindow> openWindowFor(const Options& options) {
     if (options.headless) return nullptr;
-    // Without a display SDL falls back to drivers that draw nowhere, and the game would
-    // run unseen until killed: a machine without a display gets the headless demo.
+        // Without a display SDL falls back to drivers that draw nowhere, and the game would
+        // run unseen until killed: a machine without a display gets the headless demo.
 #if defined(__EMSCRIPTEN__)
     // A page has its canvas; node has no document.
-    if (!EM_ASM_INT({ return typeof document !== 'undefined' ? 1 : 0; })) {
+    if (!EM_ASM_INT({ return typeof document != 'undefined' ? 1 : 0; })) {
         log::info("No display (no page to draw on); playing headless");
         return nullptr;
     }

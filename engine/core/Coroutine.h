@@ -44,7 +44,9 @@ struct coroutine_handle : coroutine_handle<> {
     static coroutine_handle from_promise(Promise& p) noexcept {
         return from_address(__builtin_coro_promise(&p, alignof(Promise), true));
     }
-    Promise& promise() const { return *static_cast<Promise*>(__builtin_coro_promise(frame_, alignof(Promise), false)); }
+    Promise& promise() const {
+        return *static_cast<Promise*>(__builtin_coro_promise(frame_, alignof(Promise), false));
+    }
 };
 
 struct suspend_always {

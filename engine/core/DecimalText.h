@@ -40,7 +40,8 @@ inline std::optional<double> parseFixed(std::string_view text) {
     return v;
 #else
     std::string_view body = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-    if (body == "inf" || body == "infinity" || body == "nan") return std::strtod(std::string(text).c_str(), nullptr);
+    if (body == "inf" || body == "infinity" || body == "nan")
+        return std::strtod(std::string(text).c_str(), nullptr);
     bool point = false, digit = false;
     for (char c : body) {
         if (c >= '0' && c <= '9') {

@@ -59,7 +59,11 @@ void Platform::openUrl(const std::string& url) {
     if (config_.headless) return;
 #if defined(__EMSCRIPTEN__)
     // In the browser the address opens in a new tab, cut off from this page.
-    EM_ASM({ if (typeof window !== 'undefined') window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    EM_ASM(
+        {
+            if (typeof window != 'undefined') window.open(UTF8ToString($0), '_blank', 'noopener');
+        },
+        url.c_str());
 #else
     // The address is one argument to xdg-open: no shell ever sees it.
     pid_t pid = 0;

@@ -84,8 +84,8 @@ class Web {
     struct Transfer;
 
     static size_t onBody(char* data, size_t size, size_t count, void* user);  // curl write callback
-    void startWorker();  // with mutex_ held
-    void wake();         // new work or a switch to offline
+    void startWorker();                                                       // with mutex_ held
+    void wake();  // new work or a switch to offline
     void run();
     void startTransfer(Pending pending);
     void finishTransfer(Transfer* transfer, int curlResult);

@@ -12,8 +12,9 @@ std::string forThisGl(const char* src) {
 #if defined(__EMSCRIPTEN__)
     const std::string desktop = "#version 330 core";
     if (text.compare(0, desktop.size(), desktop) == 0)
-        text.replace(0, desktop.size(),
-                     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;");
+        text.replace(
+            0, desktop.size(),
+            "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;");
 #endif
     return text;
 }

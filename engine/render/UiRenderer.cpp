@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ImageDecode.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GlProgram.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
