@@ -44,5 +44,5 @@ fi
 # SKYSHIFT_WEB=0 skips it.
 if [ "${SKYSHIFT_WEB:-1}" != 0 ]; then
     echo "== the browser build"
-    SKYSHIFT_WERROR=0 ./scripts/web.sh test
+    ./scripts/web.sh test
 fi
