@@ -123,9 +123,10 @@ build_png() {
     cp png.h pngconf.h pnglibconf.h "$1/include/"
 }
 build_jpeg() {
-    # size_t is 4 bytes on wasm32: said here, since the configure check cannot run.
     cmake_web -S . -B out -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
-        -DSIZEOF_SIZE_T=4 -DHAVE_SIZEOF_SIZE_T=TRUE -DCMAKE_INSTALL_PREFIX="$1" >out.log
+        -DCMAKE_INSTALL_PREFIX="$1" >out.log
+    # Its configure runs a program for the size of size_t: a wrong emulator gives nonsense.
+    grep -q '^#define SIZEOF_SIZE_T  *4$' out/jconfigint.h || { echo "web libs: libjpeg-turbo: size_t is not 4 bytes" >&2; exit 1; }
     cmake --build out -j "$JOBS" --target jpeg-static >>out.log
     cp out/libjpeg.a "$1/lib/"
     cp jpeglib.h jmorecfg.h jerror.h out/jconfig.h "$1/include/"
