@@ -200,8 +200,9 @@ async function main() {
 
   await page.send('Page.navigate', { url });
   await page.untilScene('Main Menu', 120000);
-  const gl = await page.eval("(() => { const g = document.createElement('canvas').getContext('webgl2'); return g ? g.getParameter(g.RENDERER) : 'none'; })()");
+  const gl = await page.eval("(() => { const g = document.createElement('canvas').getContext('webgl2'); if (!g) return 'none'; const i = g.getExtension('WEBGL_debug_renderer_info'); return g.getParameter(i ? i.UNMASKED_RENDERER_WEBGL : g.RENDERER); })()");
   console.log(`smoke: WebGL2 renderer: ${gl}`);
+  if (gl === 'none') throw new Error('this browser has no WebGL2');
   await sleep(1000);
   // First visit: the privacy policy is asked once.
   await page.click('Dialogs/PrivacyPolicy/Box/Accept');
