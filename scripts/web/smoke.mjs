@@ -107,7 +107,8 @@ class Page {
   async until(what, test, ms) {
     const end = Date.now() + ms;
     while (Date.now() < end) {
-      if (await test()) return;
+      // A question asked while the page is between two documents gets an error: ask again.
+      if (await test().catch(() => false)) return;
       await sleep(100);
     }
     throw new Error(`timed out after ${ms} ms waiting for ${what}`);
