@@ -63,7 +63,10 @@ void key(Driver& d, const DriverArgs& a) {
 }
 
 void press(Driver& d, const DriverArgs& a) {
-    auto [comp, op] = splitDotted(d, a[0]);
+    // Named, not a structured binding: the lambda below captures them.
+    auto target = splitDotted(d, a[0]);
+    const std::string& comp = target.first;
+    const std::string& op = target.second;
     const std::string* arg = a.size() > 1 ? &a[1] : nullptr;
     Button* found = nullptr;
     auto look = [&](Object& o) {

@@ -1,7 +1,6 @@
 #include "app/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "engine/audio/MixerBackend.h"
 #include "engine/core/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiLayout.h"
@@ -56,9 +56,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
     }
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas: WebGL2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<GameWindow> w(new GameWindow(config));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, checks the scenes and runs every test (unit tests
 # and acceptance journeys), then runs them all again in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. SKYSHIFT_SANITIZE=0 skips the second round.
+# UndefinedBehaviorSanitizer (SKYSHIFT_SANITIZE=0 skips it), and last the browser build's
+# round, scripts/web.sh test (SKYSHIFT_WEB=0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -38,4 +39,11 @@ if [ "${SKYSHIFT_SANITIZE:-1}" != 0 ]; then
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     SKYSHIFT_BUILD_DIR=build-sanitize SKYSHIFT_BUILD_TYPE=Debug SKYSHIFT_SANITIZE=1 ./scripts/build.sh
     run_suite build-sanitize
+fi
+
+# The same game in a browser: the journeys under node and the page in headless Chromium.
+# SKYSHIFT_WEB=0 skips it.
+if [ "${SKYSHIFT_WEB:-1}" != 0 ]; then
+    echo "== the browser build"
+    ./scripts/web.sh test
 fi

@@ -7,10 +7,11 @@
 //       co_await sky::waitSeconds(4);
 //       ...
 //   }
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace sky {
 

@@ -1,9 +1,9 @@
 #pragma once
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 

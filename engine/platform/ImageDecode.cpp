@@ -196,6 +196,13 @@ class ImageDecodePool {
             job->finish(std::nullopt, "image decode cancelled");
             return;
         }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // No threads in this build: the decode runs at once; the caller still polls the job.
+        std::string why;
+        auto image = decodeImage(bytes, limits, &why);
+        job->finish(std::move(image), std::move(why));
+        return;
+#endif
         queue_.push_back(Task{std::move(job), std::move(bytes), limits});
         if (workers_.size() < kWorkers) workers_.emplace_back([this] { run(); });
         wake_.notify_one();

@@ -1,7 +1,11 @@
 #include "engine/platform/Platform.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -9,7 +13,9 @@
 
 #include "engine/core/Log.h"
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace sky {
 
@@ -51,6 +57,14 @@ void Platform::openUrl(const std::string& url) {
     }
     log::info("OpenURL: " + url);
     if (config_.headless) return;
+#if defined(__EMSCRIPTEN__)
+    // In the browser the address opens in a new tab, cut off from this page.
+    EM_ASM(
+        {
+            if (typeof window != 'undefined') window.open(UTF8ToString($0), '_blank', 'noopener');
+        },
+        url.c_str());
+#else
     // The address is one argument to xdg-open: no shell ever sees it.
     pid_t pid = 0;
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -60,6 +74,7 @@ void Platform::openUrl(const std::string& url) {
     }
     // Reaped when it ends, so no finished opener lingers as a zombie.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+#endif
 }
 
 void Platform::vibrate() {

@@ -1,25 +1,23 @@
 #include "engine/platform/Web.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#if !defined(__EMSCRIPTEN__)
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
-#include <cstring>
-
-#include <curl/curl.h>
+#endif
 
 namespace sky {
 namespace {
 
 const char* const kOffline = "No Internet Available";
 const char* const kCancelled = "download cancelled";
-
-CURLM* multiOf(void* p) {
-    return static_cast<CURLM*>(p);
-}
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     size_t n = std::strlen(prefix);
@@ -41,24 +39,6 @@ std::string checkUrl(const std::string& url) {
     if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://"))
         return "address not allowed: only http and https";
     return {};
-}
-
-// Refuses a connection to anything but a loopback address (see Web::setLoopbackOnly).
-curl_socket_t openLoopbackOnly(void*, curlsocktype purpose, struct curl_sockaddr* address) {
-    bool loopback = false;
-    if (address->family == AF_INET) {
-        auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
-        loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
-    } else if (address->family == AF_INET6) {
-        auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
-        loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
-    }
-    if (!loopback || purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
-    return socket(address->family, address->socktype, address->protocol);
-}
-
-long orDefault(long value, long fallback) {
-    return value > 0 ? value : fallback;
 }
 
 }  // namespace
@@ -97,6 +77,95 @@ void WebRequest::finish(std::string error, std::string body, long status) {
 
 // ---------------------------------------------------------------------------------------
 
+WebRequestPtr Web::get(const std::string& url, WebLimits limits) {
+    auto request = std::make_shared<WebRequest>();
+    request->url_ = url;
+    if (std::string why = checkUrl(url); !why.empty()) {
+        request->finish(std::move(why), {}, 0);
+        return request;
+    }
+    if (offline_.load()) {
+        request->finish(kOffline, {}, 0);
+        return request;
+    }
+    if (loopbackOnly_.load() && !isLoopbackUrl(url)) {
+        request->finish("address not allowed: this run reaches only this machine", {}, 0);
+        return request;
+    }
+    if (!ready_) {
+        request->finish("web downloads unavailable", {}, 0);
+        return request;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_) {
+            request->finish(kCancelled, {}, 0);
+            return request;
+        }
+        queue_.push_back(Pending{request, limits});
+        startWorker();
+    }
+    wake();
+    return request;
+}
+
+bool Web::isLoopbackUrl(const std::string& url) {
+    auto scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+    std::string host;
+    if (!rest.empty() && rest[0] == '[')
+        host = rest.substr(0, rest.find(']') + 1);
+    else
+        host = rest.substr(0, rest.find(':'));
+    for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "[::1]") return true;
+    if (host.rfind("127.", 0) != 0) return false;
+    return host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+void Web::setOffline(bool offline) {
+    offline_.store(offline);
+    {
+        std::lock_guard lock(mutex_);
+        // Back online before the worker saw the switch: nothing queued from now on is dropped.
+        dropRequested_ = offline;
+    }
+    if (!offline) return;
+    wake();
+}
+
+// ---------------------------------------------------------------------------------------
+// The desktop's transport: libcurl on the worker. The browser's is in WebFetch.cpp.
+#if !defined(__EMSCRIPTEN__)
+namespace {
+
+CURLM* multiOf(void* p) {
+    return static_cast<CURLM*>(p);
+}
+
+// Refuses a connection to anything but a loopback address (see Web::setLoopbackOnly).
+curl_socket_t openLoopbackOnly(void*, curlsocktype purpose, struct curl_sockaddr* address) {
+    bool loopback = false;
+    if (address->family == AF_INET) {
+        auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+        loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    } else if (address->family == AF_INET6) {
+        auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+        loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+    }
+    if (!loopback || purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype, address->protocol);
+}
+
+long orDefault(long value, long fallback) {
+    return value > 0 ? value : fallback;
+}
+
+}  // namespace
+
 struct Web::Transfer {
     CURL* easy = nullptr;
     WebRequestPtr request;
@@ -128,6 +197,7 @@ Web::Web() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
+    ready_ = multi_ != nullptr;
 }
 
 Web::~Web() {
@@ -143,63 +213,11 @@ Web::~Web() {
     if (multi_) curl_multi_cleanup(multiOf(multi_));
 }
 
-WebRequestPtr Web::get(const std::string& url, WebLimits limits) {
-    auto request = std::make_shared<WebRequest>();
-    request->url_ = url;
-    if (std::string why = checkUrl(url); !why.empty()) {
-        request->finish(std::move(why), {}, 0);
-        return request;
-    }
-    if (offline_.load()) {
-        request->finish(kOffline, {}, 0);
-        return request;
-    }
-    if (loopbackOnly_.load() && !isLoopbackUrl(url)) {
-        request->finish("address not allowed: this run reaches only this machine", {}, 0);
-        return request;
-    }
-    if (!multi_) {
-        request->finish("web downloads unavailable", {}, 0);
-        return request;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        if (stop_) {
-            request->finish(kCancelled, {}, 0);
-            return request;
-        }
-        queue_.push_back(Pending{request, limits});
-        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
-    }
-    curl_multi_wakeup(multiOf(multi_));
-    return request;
+void Web::startWorker() {
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
 }
 
-bool Web::isLoopbackUrl(const std::string& url) {
-    auto scheme = url.find("://");
-    if (scheme == std::string::npos) return false;
-    std::string rest = url.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-    std::string host;
-    if (!rest.empty() && rest[0] == '[')
-        host = rest.substr(0, rest.find(']') + 1);
-    else
-        host = rest.substr(0, rest.find(':'));
-    for (auto& c : host) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (host == "localhost" || host == "[::1]") return true;
-    if (host.rfind("127.", 0) != 0) return false;
-    return host.find_first_not_of("0123456789.") == std::string::npos;
-}
-
-void Web::setOffline(bool offline) {
-    offline_.store(offline);
-    {
-        std::lock_guard lock(mutex_);
-        // Back online before the worker saw the switch: nothing queued from now on is dropped.
-        dropRequested_ = offline;
-    }
-    if (!offline) return;
+void Web::wake() {
     if (multi_) curl_multi_wakeup(multiOf(multi_));
 }
 
@@ -329,5 +347,7 @@ void Web::dropAll(const std::string& why) {
     }
     active_.clear();
 }
+
+#endif  // !__EMSCRIPTEN__
 
 }  // namespace sky

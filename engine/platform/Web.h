@@ -84,6 +84,8 @@ class Web {
     struct Transfer;
 
     static size_t onBody(char* data, size_t size, size_t count, void* user);  // curl write callback
+    void startWorker();                                                       // with mutex_ held
+    void wake();  // new work or a switch to offline
     void run();
     void startTransfer(Pending pending);
     void finishTransfer(Transfer* transfer, int curlResult);
@@ -96,6 +98,7 @@ class Web {
     bool dropRequested_ = false;
     std::atomic<bool> offline_{false};
     std::atomic<bool> loopbackOnly_{false};
+    bool ready_ = false;  // the transport could be set up
     std::thread worker_;
     std::vector<std::unique_ptr<Transfer>> active_;  // worker thread only
 };

@@ -1,6 +1,6 @@
 #include "engine/render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 namespace sky {
 namespace {
@@ -26,8 +26,16 @@ unsigned compile(unsigned kind, const char* body, const std::string& defines, st
 }  // namespace
 
 std::string shaderSource(const char* body, bool fragment, const std::string& defines) {
+#if defined(__EMSCRIPTEN__)
+    // WebGL2 wants its own version line and default precisions in every stage.
+    (void)fragment;
+    std::string s =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+        "precision highp sampler2DShadow;\n";
+#else
     std::string s = "#version 330 core\n";
     if (fragment) s += "precision highp float;\n";
+#endif
     return s + defines + body;
 }
 

@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ImageDecode.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GlProgram.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -30,6 +32,11 @@ namespace {
 // The labels are laid out for DejaVu Sans Bold; fontconfig says where this system keeps it
 // (or its nearest match), wherever the distribution put it.
 std::filesystem::path findFont(const char* pattern) {
+#if defined(__EMSCRIPTEN__)
+    // The page's file system holds the font where the build packed it.
+    (void)pattern;
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+#else
     std::filesystem::path file;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return file;
@@ -47,6 +54,7 @@ std::filesystem::path findFont(const char* pattern) {
     }
     FcConfigDestroy(config);
     return file;
+#endif
 }
 
 const char* kVs = R"(

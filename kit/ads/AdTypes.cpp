@@ -1,7 +1,8 @@
 #include "kit/ads/AdTypes.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/core/DecimalText.h"
 
 namespace sky::kit {
 
@@ -65,18 +66,15 @@ bool isVideoKind(AdKind kind) {
 }
 
 std::string amountText(double amount) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+    std::string text = fixedText(amount);
+    return text.size() <= 64 ? text : std::string("?");
 }
 
 std::optional<double> parseAmount(std::string_view text) {
     if (text.empty()) return std::nullopt;
     std::string_view digits = text.front() == '+' ? text.substr(1) : text;  // from_chars refuses '+'
-    double v = 0;
-    auto [end, ec] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v)) return std::nullopt;
+    auto v = parseFixed(digits);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 
