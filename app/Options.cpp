@@ -34,11 +34,7 @@ std::filesystem::path findAssetDir(const std::filesystem::path& binary) {
 std::filesystem::path defaultAssetDir() {
     if (const char* env = std::getenv("SKYSHIFT_ASSETS"); env && *env) return env;
     std::error_code ec;
-    auto binary = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto dir = findAssetDir(binary);
-    if (!std::filesystem::is_directory(dir / "scenes", ec))
-        std::fprintf(stderr, "skyshift: no game assets in %s (give --assets DIR)\n", dir.c_str());
-    return dir;
+    return findAssetDir(std::filesystem::read_symlink("/proc/self/exe", ec));
 }
 
 Options forWindow(Options options) {
@@ -48,7 +44,6 @@ Options forWindow(Options options) {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    o.assetDir = defaultAssetDir();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> std::optional<std::string> {
@@ -166,6 +161,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown argument '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.assetDir.empty()) {
+        o.assetDir = defaultAssetDir();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.assetDir / "scenes", ec))
+            std::fprintf(stderr, "skyshift: no game assets in %s (give --assets DIR)\n", o.assetDir.c_str());
     }
     return o;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/platform/RemoteSettings.h"
@@ -9,6 +10,7 @@
 #include "engine/scene_io/SceneBuilder.h"
 #include "engine/scene_io/SceneLibrary.h"
 #include "engine/scene_io/SceneLoad.h"
+#include "engine/scene_io/SceneLoadWork.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace sky {
@@ -22,6 +24,7 @@ Engine::Engine(EngineConfig config)
       kept_("Kept", this) {
     // Class statics that name one game's objects start empty in every engine.
     ClassRegistry::get().resetStatics();
+    clock_.setFixedStep(config_.fixedStep);
     kept_.live_ = true;
     prefs_ = std::make_unique<ProgressStore>(config_.dataDir);
     remote_ = std::make_unique<RemoteSettings>(config_.dataDir);
@@ -49,6 +52,8 @@ Engine::~Engine() {
     active_->roots_.clear();
     kept_.roots_.clear();
     loads_.clear();
+    builtAheadRoots_.clear();
+    builtAhead_.reset();
 }
 
 void Engine::reportError(Component* c, const char* what, const char* text, bool nullRef) {
@@ -138,7 +143,7 @@ void Engine::forEachLive(F&& f) {
 }
 
 void Engine::runHook(HookList& list, const char* what, void (Component::*hook)()) {
-    list.run(hooks_.known, [&](Component& c) { guard(&c, what, [&] { (c.*hook)(); }); });
+    list.run([&](Component& c) { guard(&c, what, [&] { (c.*hook)(); }); });
 }
 
 void Engine::fixedSteps() {
@@ -146,7 +151,7 @@ void Engine::fixedSteps() {
     while (clock_.takeFixedStep()) {
         clock_.setInFixedStep(true);
         runHook(hooks_.fixedUpdate, "onFixedUpdate", &Component::onFixedUpdate);
-        physics_->step(Clock::kFixedStep);
+        physics_->step(clock_.fixedStep());
         clock_.setInFixedStep(false);
         if (++steps >= config_.maxFixedStepsPerFrame) {
             clock_.dropBacklog();
@@ -280,6 +285,8 @@ void Engine::awakenTree(Object& o) {
 }
 
 void Engine::swapInScene(std::unique_ptr<Scene> scene) {
+    builtAheadRoots_.clear();  // what the last scene's load built and its starts did not take
+    builtAhead_.reset();
     std::unique_ptr<Scene> old = std::move(active_);
     // The new scene is the active one before the old one hears its removal, so whatever a
     // removal hook makes or looks up belongs to the scene that stays.
@@ -333,21 +340,133 @@ void Engine::advanceLoads() {
     std::vector<std::shared_ptr<SceneLoad>> loads = loads_;
     for (auto& load : loads) {
         if (load->done_) continue;
-        if (load->scene_ && load->step_ >= SceneLoad::kSteps) {
+        if (load->ready_) {
             if (swapped) continue;  // one scene change per frame
             load->done_ = true;
             swapped = true;
+            std::unique_ptr<SceneLoad::Work> work = std::move(load->work_);
             swapInScene(std::move(load->scene_));
+            builtAhead_ = std::move(work->staging);
+            builtAheadRoots_ = std::move(work->built);
             continue;
         }
-        ++load->step_;
-        if (load->step_ == 1) {
-            bool ok = false;
-            load->scene_ = buildSceneFrom(*library_, this, load->name_, ok);
-            if (!ok) load->done_ = load->failed_ = true;
-        }
+        advanceLoad(*load);
     }
     std::erase_if(loads_, [](const std::shared_ptr<SceneLoad>& l) { return l->done_; });
+}
+
+namespace {
+// Objects and components in a scene or template document: the units its build takes.
+double unitsIn(const Json& j, int depth = 0) {
+    if (!j.is_object() || depth > 64) return 1;
+    double n = 1;
+    if (auto c = j.find("components"); c != j.end() && c->is_array()) n += double(c->size());
+    if (auto k = j.find("children"); k != j.end() && k->is_array())
+        for (auto& child : *k) n += unitsIn(child, depth + 1);
+    if (auto o = j.find("objects"); o != j.end() && o->is_array())
+        for (auto& child : *o) n += unitsIn(child, depth + 1);
+    return n;
+}
+}  // namespace
+
+// One frame's share of a background load: reading the file takes a frame of its own, then
+// objects are made, fields read, and the templates marked builtWhileLoading built, each
+// object or component one unit of the frame's budget.
+void Engine::advanceLoad(SceneLoad& load) {
+    SceneLoad::Work& w = *load.work_;
+    using Phase = SceneLoad::Work::Phase;
+    int budget = SceneLoad::kUnitsPerFrame;
+    const int start = budget;
+    while (budget > 0 && !load.ready_) {
+        switch (w.phase) {
+            case Phase::Read: {
+                std::string err;
+                w.doc = library_->sceneJson(load.name_, err);
+                if (!w.doc) {
+                    log::error("Scene '" + load.name_ + "' cannot be loaded: " + err);
+                    load.done_ = load.failed_ = true;
+                    return;
+                }
+                load.scene_ = std::make_unique<Scene>(load.name_, this);
+                w.builder = std::make_unique<SceneBuilder>(*library_, *load.scene_, load.name_);
+                w.unitsKnown = unitsIn(*w.doc) + 1;
+                w.unitsDone = 1;
+                w.phase = w.builder->beginScene(*w.doc) ? Phase::Build : Phase::Fields;
+                budget = 0;
+                break;
+            }
+            case Phase::Build:
+                if (w.builder->buildSome(budget)) w.phase = Phase::Fields;
+                break;
+            case Phase::Fields: {
+                if (!w.builder->readSome(budget)) break;
+                w.builder->finish();
+                w.builder->logIssues();
+                w.builder.reset();
+                load.scene_->forEachObject([&](Object& o) {
+                    for (auto& c : o.components())
+                        for (const FieldInfo& f : c->classInfo().fields) {
+                            if (!f.builtWhileLoading || !f.write) continue;
+                            Json name = f.write(*c);
+                            if (name.is_string() && library_->hasTemplate(name.get<std::string>()))
+                                w.templates.push_back(name.get<std::string>());
+                        }
+                });
+                w.phase = Phase::Templates;
+                break;
+            }
+            case Phase::Templates: {
+                if (w.nextTemplate >= w.templates.size()) {
+                    auto gather = [&](Object& o) {
+                        for (auto& c : o.components())
+                            if (auto* collider = dynamic_cast<Collider*>(c.get()))
+                                w.colliders.emplace_back(collider);
+                    };
+                    load.scene_->forEachObject(gather);
+                    if (w.staging) w.staging->forEachObject(gather);
+                    w.unitsKnown += double(w.colliders.size());
+                    w.phase = Phase::Colliders;
+                    break;
+                }
+                const std::string& name = w.templates[w.nextTemplate];
+                if (!w.templateBuilder) {
+                    std::string err;
+                    w.templateDoc = library_->templateJson(name, err);
+                    if (!w.templateDoc) {
+                        ++w.nextTemplate;  // its instantiation reports it
+                        break;
+                    }
+                    if (!w.staging) w.staging = std::make_unique<Scene>("built ahead", this);
+                    w.templateBuilder =
+                        std::make_unique<SceneBuilder>(*library_, *w.staging, "template " + name);
+                    w.templateBuilder->beginTemplate(*w.templateDoc, nullptr);
+                    w.unitsKnown += unitsIn(*w.templateDoc);
+                    budget = 0;  // reading it was this frame's work
+                    break;
+                }
+                if (!w.templateBuilder->buildSome(budget) || !w.templateBuilder->readSome(budget)) break;
+                w.templateBuilder->finish();
+                w.templateBuilder->logIssues();
+                if (!w.templateBuilder->tops().empty())
+                    w.built.emplace_back(name, w.templateBuilder->tops().front());
+                w.templateBuilder.reset();
+                w.templateDoc.reset();
+                ++w.nextTemplate;
+                break;
+            }
+            case Phase::Colliders:
+                while (budget > 0 && w.nextCollider < w.colliders.size()) {
+                    if (Collider* c = w.colliders[w.nextCollider].get()) physics_->buildAhead(*c);
+                    ++w.nextCollider;
+                    --budget;
+                }
+                if (w.nextCollider >= w.colliders.size()) load.ready_ = true;
+                break;
+        }
+    }
+    w.unitsDone += double(start - std::max(budget, 0));
+    load.share_ =
+        load.ready_ ? 1.0f : std::max(load.share_, float(std::min(w.unitsDone / w.unitsKnown, 0.99)));
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
@@ -364,6 +483,12 @@ Scene& Engine::resetScene(const std::string& name) {
 }
 
 Object* Engine::instantiate(const std::string& templateName, Object* parent) {
+    for (auto it = builtAheadRoots_.begin(); it != builtAheadRoots_.end(); ++it) {
+        if (it->first != templateName) continue;
+        Object* root = it->second;
+        builtAheadRoots_.erase(it);
+        return adoptInstance(builtAhead_->takeRoot(*root), parent);
+    }
     std::string err;
     auto doc = library_->templateJson(templateName, err);
     if (!doc) {
@@ -375,7 +500,11 @@ Object* Engine::instantiate(const std::string& templateName, Object* parent) {
     Object* root = b.buildTemplate(*doc, nullptr);
     b.logIssues();
     if (!root) return nullptr;
-    auto owned = staging.takeRoot(*root);
+    return adoptInstance(staging.takeRoot(*root), parent);
+}
+
+Object* Engine::adoptInstance(std::unique_ptr<Object> owned, Object* parent) {
+    Object* root = owned.get();
     if (parent) {
         owned->parent_ = parent;
         owned->setSceneRecursive(parent->scene_);

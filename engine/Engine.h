@@ -59,6 +59,9 @@ struct EngineConfig {
     std::string remoteSettingsUrl;
     std::vector<FieldOverride> overrides;
     int maxFixedStepsPerFrame = 8;
+    // Seconds of one physics step. The game plays at 0.02; the peer benchmarks match the
+    // peer's one step per 1/60 s frame.
+    double fixedStep = Clock::kFixedStep;
 };
 
 // The window: gathers device input before each frame and draws after it. Headless runs
@@ -162,6 +165,8 @@ class Engine {
     void swapInScene(std::unique_ptr<Scene> scene);
     void awakenTree(Object& o);
     void advanceLoads();
+    void advanceLoad(SceneLoad& load);
+    Object* adoptInstance(std::unique_ptr<Object> owned, Object* parent);
     void pollRemoteSettings();
 
     EngineConfig config_;
@@ -185,6 +190,9 @@ class Engine {
     std::unique_ptr<Scene> active_;
     Scene kept_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    // Templates the last background load built ahead for the scene's starts, by name.
+    std::unique_ptr<Scene> builtAhead_;
+    std::vector<std::pair<std::string, Object*>> builtAheadRoots_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Object>> removeObjects_;
     std::vector<Handle<Component>> removeComponents_;

@@ -4,7 +4,9 @@
 
 #include "engine/anim/IdleMotion.h"
 #include "engine/anim/PathAnimation.h"
+#include "engine/anim/PopIn.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/EngineSound.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LockedHint.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -29,7 +32,9 @@ namespace sky {
 void registerEngineClasses(ClassRegistry& r) {
     r.add<IdleMotion>();
     r.add<PathAnimation>();
+    r.add<PopIn>();
     r.add<AudioSource>();
+    r.add<EngineSound>();
     r.add<BoxCollider>();
     r.add<CapsuleCollider>();
     r.add<Collider>();
@@ -45,6 +50,7 @@ void registerEngineClasses(ClassRegistry& r) {
     r.add<Button>();
     r.add<Canvas>();
     r.add<Image>();
+    r.add<LockedHint>();
     r.add<RectTransform>();
     r.add<Slider>();
     r.add<Text>();

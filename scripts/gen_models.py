@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's low-poly models as glTF 2.0 files under assets/models/.
+"""Writes the game's low-poly models as glTF 2.0 files under assets/models/ (and the
+interface's two counter icons under assets/sprites/).
 
 Every model is built here from a few solids (boxes, tubes, lofts, tori, extruded
 outlines), one primitive per material, each material a base colour. Coordinates are the
@@ -13,6 +14,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "models")
@@ -260,10 +262,6 @@ def turn(tris, fn, deg):
     return [tuple(fn(p, deg) for p in t) for t in tris]
 
 
-def mirror_x(tris):
-    return [tuple((-p[0], p[1], p[2]) for p in reversed(t)) for t in tris]
-
-
 # ------------------------------------------------------------------ glTF writer
 
 
@@ -322,7 +320,6 @@ WHITE = (0.95, 0.95, 0.95)
 LIGHT = (1.0, 0.95, 0.7)
 TAIL = (0.8, 0.08, 0.06)
 YELLOW = (1.0, 0.85, 0.15)
-SKIN = (0.85, 0.65, 0.5)
 
 # frame, suit, length, style (as the bike templates have them)
 BIKES = [
@@ -747,11 +744,12 @@ def car(kind, paint):
     m.add(DARK, box((2.0, 0.2, 0.16), (0, 0.3 + lift, 2.2)))
     m.add(DARK, box((2.0, 0.2, 0.16), (0, 0.3 + lift, -2.2)))
     for sx in (-1, 1):
-        m.add(LIGHT, box((0.36, 0.14, 0.04), (sx * 0.7, 0.62 + lift, 2.21)))
-        m.add(TAIL, box((0.3, 0.14, 0.04), (sx * 0.75, 0.72 + lift, -2.21)))
+        m.add(LIGHT, quad((sx * 0.88, 0.55 + lift, 2.285), (sx * 0.52, 0.55 + lift, 2.285),
+                          (sx * 0.52, 0.69 + lift, 2.285), (sx * 0.88, 0.69 + lift, 2.285)))
+        m.add(TAIL, quad((sx * 0.9, 0.65 + lift, -2.285), (sx * 0.6, 0.65 + lift, -2.285),
+                         (sx * 0.6, 0.79 + lift, -2.285), (sx * 0.9, 0.79 + lift, -2.285)))
         for z in (-wheel_z, wheel_z):
-            m.add(RUBBER, cylinder(0.35, 0.28, (sx * 0.9, 0.35 + lift, z), seg=12, axis="x"))
-            m.add(STEEL, cylinder(0.2, 0.3, (sx * 0.9, 0.35 + lift, z), seg=8, axis="x"))
+            m.add(RUBBER, cylinder(0.35, 0.28, (sx * 0.9, 0.35 + lift, z), seg=7, axis="x"))
     if kind == "pickup":
         m.add(DARK, box((1.7, 0.05, 1.8), (0, 0.88 + lift, -1.25)))
     if kind == "taxi":
@@ -768,31 +766,37 @@ def building(floors, wall, trim):
     m = Model()
     m.add(wall, box((1, 1, 1), (0, 0.5, 0)))
     band = 0.55 / floors
+    h, w = 0.506, 0.45  # a hair off the wall, a little short of the corners
     for k in range(floors):
-        y = (k + 0.6) / (floors + 0.2)
-        m.add(GLASS, box((1.012, band, 0.9), (0, y, 0)))
-        m.add(GLASS, box((0.9, band, 1.012), (0, y, 0)))
+        y0 = (k + 0.6) / (floors + 0.2) - band / 2
+        y1 = y0 + band
+        for sx, sz in ((0, 1), (0, -1), (1, 0), (-1, 0)):
+            c = (sx * h, 0, sz * h)
+            u = (sz * w, 0, -sx * w) if sx == 0 else (0, 0, sx * w)
+            if sx == 0:
+                u = (w * sz, 0, 0)
+            m.add(GLASS, quad(add(c, (-u[0], y0, -u[2])), add(c, (u[0], y0, u[2])), add(c, (u[0], y1, u[2])),
+                              add(c, (-u[0], y1, -u[2]))))
     m.add(trim, box((1.03, 0.02 if floors > 6 else 0.05, 1.03), (0, 1.0, 0)))
     m.add(DARK, box((0.5, 0.04, 0.02), (0, 0.04, 0.506)))  # the door
     return m
 
 
 def tree(kind):
-    """A tree 1 m tall on the ground at its origin, scaled by the template to its height."""
+    """A tree 1 m tall on the ground at its origin, scaled by the template to its height.
+    Few faces: a level holds hundreds."""
     m = Model()
     bark = (0.42, 0.28, 0.17)
     if kind == "pine":
-        m.add(bark, tube((0, 0, 0), (0, 0.3, 0), 0.05, 0.04, seg=6))
-        for k, (y, r) in enumerate(((0.18, 0.3), (0.42, 0.24), (0.64, 0.17))):
-            m.add((0.12, 0.38 - k * 0.03, 0.18), tube((0, y, 0), (0, y + 0.38, 0), r, 0.0, seg=7, caps=True))
+        m.add(bark, tube((0, 0, 0), (0, 0.3, 0), 0.05, 0.04, seg=5, caps=False))
+        for k, (y, r) in enumerate(((0.2, 0.3), (0.5, 0.22))):
+            m.add((0.12, 0.38 - k * 0.04, 0.18), tube((0, y, 0), (0, y + 0.5 - k * 0.05, 0), r, 0.0, seg=7))
     elif kind == "round":
-        m.add(bark, tube((0, 0, 0), (0, 0.5, 0), 0.06, 0.045, seg=6))
-        m.add((0.2, 0.5, 0.18), sphere((0.32, 0.3, 0.32), (0, 0.66, 0), seg=8, rings=5))
-        m.add((0.26, 0.56, 0.2), sphere((0.2, 0.18, 0.2), (0.16, 0.78, 0.08), seg=7, rings=4))
-    else:  # birch: a tall pale trunk with two small crowns
-        m.add((0.9, 0.88, 0.82), tube((0, 0, 0), (0, 0.75, 0), 0.04, 0.03, seg=6))
-        m.add((0.45, 0.62, 0.2), sphere((0.2, 0.26, 0.2), (0, 0.75, 0), seg=7, rings=5))
-        m.add((0.5, 0.68, 0.22), sphere((0.14, 0.16, 0.14), (0.1, 0.55, -0.05), seg=7, rings=4))
+        m.add(bark, tube((0, 0, 0), (0, 0.5, 0), 0.06, 0.045, seg=5, caps=False))
+        m.add((0.2, 0.5, 0.18), sphere((0.32, 0.3, 0.32), (0, 0.66, 0), seg=7, rings=4))
+    else:  # birch: a tall pale trunk with a narrow crown
+        m.add((0.9, 0.88, 0.82), tube((0, 0, 0), (0, 0.75, 0), 0.04, 0.03, seg=5, caps=False))
+        m.add((0.45, 0.62, 0.2), sphere((0.2, 0.3, 0.2), (0, 0.7, 0), seg=7, rings=4))
     return m
 
 
@@ -904,18 +908,19 @@ def ramp():
 
 
 def coin():
-    """A coin around the y axis like the cylinder it replaces: 1 m across, 0.12 thick,
-    a raised rim and a star on each face."""
+    """A coin around the y axis like the cylinder it replaces: 1 m across, 0.12 thick, a
+    darker rim round a bright face and a raised diamond on each face. Kept as light as the
+    cylinder it replaces: a level holds nine hundred."""
     m = Model()
-    gold, deep = (1.0, 0.82, 0.1), (0.85, 0.6, 0.05)
-    m.add(deep, cylinder(0.44, 0.09, seg=20))
-    m.add(gold, scale(torus(0.45, 0.05, seg=20, tube_seg=6), (1, 1.2, 1)))
-    star = []
-    for i in range(10):
-        a = math.pi / 2 + 2 * math.pi * i / 10
-        r = 0.28 if i % 2 == 0 else 0.12
-        star.append((r * math.cos(a), r * math.sin(a)))
-    m.add(gold, extrude([(a, b) for a, b in star], 0.13, axis="y"))
+    gold, deep = (1.0, 0.82, 0.1), (0.8, 0.55, 0.05)
+    seg = 10
+    rim = ring_points((0, 0, 0), (1, 0, 0), (0, 0, 1), 0.5, 0.5, seg)
+    for i in range(seg):
+        a, b = rim[i], rim[(i + 1) % seg]
+        m.add(deep, quad(add(a, (0, -0.06, 0)), add(b, (0, -0.06, 0)), add(b, (0, 0.06, 0)), add(a, (0, 0.06, 0))))
+        m.add(gold, [((0, 0.06, 0), add(b, (0, 0.06, 0)), add(a, (0, 0.06, 0))),
+                     ((0, -0.06, 0), add(a, (0, -0.06, 0)), add(b, (0, -0.06, 0)))])
+    m.add((1.0, 0.95, 0.55), turn(box((0.3, 0.15, 0.3)), rot_y, 45))
     return m
 
 
@@ -925,7 +930,7 @@ def ring_model():
     m = Model()
     n = 12
     for k in range(n):
-        tris = torus(0.9, 0.1, seg=3, tube_seg=8, axis="z", arc=(k / n, (k + 1) / n))
+        tris = torus(0.9, 0.1, seg=2, tube_seg=6, axis="z", arc=(k / n, (k + 1) / n))
         m.add((1.0, 1.0, 1.0) if k % 2 == 0 else (0.72, 0.72, 0.72), tris)
     for k in range(4):
         a = 2 * math.pi * k / 4 + math.pi / 4
@@ -953,6 +958,71 @@ def start_pad():
             if (k + row) % 2 == 0:
                 m.add(BLACK, box((0.5, 0.045, 0.25), (-4.25 + k * 0.5, 0, 1.625 + row * 0.25)))
     return m
+
+
+def arrow():
+    """A pointer along +y (the template turns it forward): a flat arrow in two crossed
+    planes, so it reads as an arrow from behind and from the side, never as a disc. White
+    and grey, tinted by its renderer's colour."""
+    m = Model()
+    outline = [(-0.16, -0.7), (0.16, -0.7), (0.16, 0.05), (0.42, 0.05), (0.0, 0.7), (-0.42, 0.05), (-0.16, 0.05)]
+    m.add((1.0, 1.0, 1.0), extrude([(x, y) for x, y in outline], 0.12, axis="z"))
+    m.add((0.75, 0.75, 0.75), extrude([(x * 0.8, y) for x, y in outline], 0.1, axis="x"))
+    return m
+
+
+# ------------------------------------------------------------------ icons
+
+
+def write_png(path, size, pixel):
+    """An RGBA picture from pixel(x, y) -> (r, g, b, a) in 0..1, four samples a pixel."""
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)
+        for x in range(size):
+            acc = [0.0] * 4
+            for sx in (0.25, 0.75):
+                for sy in (0.25, 0.75):
+                    r, g, b, a = pixel((x + sx) / size, (y + sy) / size)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            alpha = acc[3] / 4
+            rows += bytes(int(round(255 * (c / acc[3] if acc[3] else 0))) for c in acc[:3])
+            rows.append(int(round(255 * alpha)))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def coin_icon(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.46:
+        return (0, 0, 0, 0)
+    if d > 0.38:
+        return (0.85, 0.6, 0.05, 1)
+    # a five-pointed star in the middle
+    a = math.atan2(v - 0.5, u - 0.5) + math.pi / 2
+    k = (a / (2 * math.pi / 5)) % 1
+    edge = 0.13 + 0.13 * abs(k - 0.5) * 2
+    return (1.0, 0.95, 0.55, 1) if d < edge else (1.0, 0.8, 0.1, 1)
+
+
+def ring_icon(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    if 0.3 < d < 0.45:
+        light = 0.75 + 0.25 * (v < 0.5)
+        return (0.15 * light, 0.85 * light, 0.95 * light, 1)
+    return (0, 0, 0, 0)
+
+
+ICONS = {"icon_cash": coin_icon, "icon_ring": ring_icon}
 
 
 # ------------------------------------------------------------------ the list
@@ -1003,6 +1073,7 @@ def models():
     out["ring"] = ring_model()
     out["water_waves"] = water_waves()
     out["start_pad"] = start_pad()
+    out["arrow"] = arrow()
     return out
 
 
@@ -1020,6 +1091,11 @@ def main():
         print("%-22s %5d triangles  [%s .. %s]" % (name, m.triangles(), " ".join("%.2f" % v for v in lo),
                                                     " ".join("%.2f" % v for v in hi)))
     print("%d triangles in all" % total)
+    sprites = os.path.join(ROOT, "assets", "sprites")
+    for name, pixel in ICONS.items():
+        if not wanted or name in wanted:
+            write_png(os.path.join(sprites, name + ".png"), 64, pixel)
+            print("%-22s sprite" % name)
 
 
 if __name__ == "__main__":

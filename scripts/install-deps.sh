@@ -16,6 +16,10 @@ PACKAGES=(
 if [ "${SKYSHIFT_DEV_TOOLS:-0}" = 1 ]; then
   PACKAGES+=(clang libclang-rt-14-dev)
 fi
+# bench/peer_compare.sh runs the peer engine's debug server and release runtime.
+if [ "${SKYSHIFT_PEER_BENCH:-0}" = 1 ]; then
+  PACKAGES+=(godot3-server godot3-runner time util-linux)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,10 +1,14 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace sky {
+
+class EngineTone;
 
 // Where sound is made: the window's mixer. Headless runs have none and stay silent
 // (sources keep time all the same).
@@ -13,6 +17,11 @@ class AudioBackend {
     virtual ~AudioBackend() = default;
     // Starts a clip; the returned voice id is passed back to the calls below.
     virtual long play(const AudioClip& clip, float volume, bool loop) = 0;
+    // Starts a tone made as it plays (an engine); stopped and turned like a clip's voice.
+    virtual long playTone(std::shared_ptr<EngineTone> tone, float volume) {
+        (void)tone, (void)volume;
+        return -1;
+    }
     virtual void stop(long voice) = 0;
     virtual void setVolume(long voice, float volume) = 0;
     // Everything stops or goes on together (the application pause).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/EngineTone.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Assets.h"
 
@@ -16,6 +17,30 @@ constexpr int kChannels = 24;
 // never stops whatever plays on that channel now.
 long voiceId(int channel, long gen) {
     return gen * 64 + channel;
+}
+
+// A tone's channel plays silence; this effect writes the tone over it on the mixer's
+// thread, and the channel's volume then applies as to any clip.
+struct ToneVoice {
+    std::shared_ptr<EngineTone> tone;
+    int rate = 0, channels = 0;
+    std::vector<float> mono;
+};
+
+void renderTone(int, void* stream, int len, void* udata) {
+    auto* v = static_cast<ToneVoice*>(udata);
+    auto* out = static_cast<int16_t*>(stream);
+    size_t frames = size_t(len) / sizeof(int16_t) / size_t(v->channels);
+    v->mono.resize(frames);
+    v->tone->render(v->mono.data(), frames, v->rate);
+    for (size_t i = 0; i < frames; ++i) {
+        auto s = int16_t(std::clamp(v->mono[i], -1.0f, 1.0f) * 32000.0f);
+        for (int c = 0; c < v->channels; ++c) out[i * size_t(v->channels) + size_t(c)] = s;
+    }
+}
+
+void toneDone(int, void* udata) {
+    delete static_cast<ToneVoice*>(udata);
 }
 }  // namespace
 
@@ -47,6 +72,7 @@ MixerBackend::~MixerBackend() {
     Mix_HaltChannel(-1);
     for (auto& [n, s] : sounds_)
         if (s.chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(s.chunk));
+    if (silentChunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(silentChunk_));
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -70,8 +96,8 @@ void* MixerBackend::chunk(const std::string& name) {
     return (sounds_[name] = std::move(s)).chunk;
 }
 
-long MixerBackend::play(const AudioClip& clip, float volume, bool loop) {
-    auto* c = static_cast<Mix_Chunk*>(chunk(clip.name));
+long MixerBackend::start(void* chunk, bool loop, float volume) {
+    auto* c = static_cast<Mix_Chunk*>(chunk);
     if (!c) return -1;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return -1;  // every channel busy: this one is not heard
@@ -79,6 +105,28 @@ long MixerBackend::play(const AudioClip& clip, float volume, bool loop) {
     long gen = next_++;
     generation_[ch] = gen;
     return voiceId(ch, gen);
+}
+
+long MixerBackend::play(const AudioClip& clip, float volume, bool loop) {
+    return start(chunk(clip.name), loop, volume);
+}
+
+long MixerBackend::playTone(std::shared_ptr<EngineTone> tone, float volume) {
+    if (!tone) return -1;
+    if (!silentChunk_) {
+        silence_.assign(size_t(2048 * channels_), 0);
+        silentChunk_ =
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()), Uint32(silence_.size() * 2));
+    }
+    long voice = start(silentChunk_, true, volume);
+    if (voice < 0) return -1;
+    auto* v = new ToneVoice{std::move(tone), rate_, channels_, {}};
+    if (!Mix_RegisterEffect(int(voice % 64), renderTone, toneDone, v)) {
+        delete v;
+        stop(voice);
+        return -1;
+    }
+    return voice;
 }
 
 void MixerBackend::stop(long voice) {

@@ -19,6 +19,7 @@ class MixerBackend : public AudioBackend {
     ~MixerBackend() override;
 
     long play(const AudioClip& clip, float volume, bool loop) override;
+    long playTone(std::shared_ptr<EngineTone> tone, float volume) override;
     void stop(long voice) override;
     void setVolume(long voice, float volume) override;
     void pauseAll(bool paused) override;
@@ -27,6 +28,7 @@ class MixerBackend : public AudioBackend {
 
   private:
     MixerBackend() = default;
+    long start(void* chunk, bool loop, float volume);
     void* chunk(const std::string& name);  // Mix_Chunk*
 
     struct Sound {
@@ -35,6 +37,8 @@ class MixerBackend : public AudioBackend {
     };
     SoundRecipes recipes_;
     std::map<std::string, Sound> sounds_;
+    std::vector<int16_t> silence_;  // the looping chunk a tone's channel plays and overwrites
+    void* silentChunk_ = nullptr;
     std::vector<long> generation_;  // per channel: which play owns it now
     long next_ = 1;
     int rate_ = 0, channels_ = 0;

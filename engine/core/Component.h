@@ -58,16 +58,15 @@ class Component : public Tracked {
     int after(double delay, std::function<void()> fn);
     void cancelTimer(int id);
 
-    // Hooks. Override what the component needs. An override never calls the base version
-    // of the three per-frame hooks: that version only tells the engine the class has no
-    // such hook, and from then on its components cost nothing there.
+    // Hooks. Override what the component needs. The per-frame lists hold only the classes
+    // that override a hook (found when the class is described), so the rest cost nothing there.
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onUpdate() { unusedHooks_ |= 1u << int(FrameHook::Update); }
-    virtual void onFixedUpdate() { unusedHooks_ |= 1u << int(FrameHook::FixedUpdate); }
-    virtual void onLateUpdate() { unusedHooks_ |= 1u << int(FrameHook::LateUpdate); }
+    virtual void onUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onLateUpdate() {}
     virtual void onTriggerEnter(const Contact&) {}
     virtual void onTriggerExit(const Contact&) {}
     virtual void onCollisionEnter(const Contact&) {}
@@ -84,7 +83,6 @@ class Component : public Tracked {
 
     uint32_t hookSlot_[kFrameHooks] = {kNoHookSlot, kNoHookSlot, kNoHookSlot};  // place in each list
     HookLists* hookLists_ = nullptr;  // the engine's lists, while in any of them
-    uint8_t unusedHooks_ = 0;         // base versions that ran, by FrameHook bit
 
     Object* object_ = nullptr;
     Engine* engine_ = nullptr;

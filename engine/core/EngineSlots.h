@@ -34,11 +34,6 @@ class EngineSlots {
         size_t id = idOf<T>();
         return id < slots_.size() && slots_[id] ? &static_cast<Holder<T>&>(*slots_[id]).value : nullptr;
     }
-    // Back to a fresh value at the next use.
-    template <class T>
-    void drop() {
-        if (size_t id = idOf<T>(); id < slots_.size()) slots_[id].reset();
-    }
 
   private:
     struct Base {

@@ -4,10 +4,10 @@
 
 namespace sky {
 
-void HookList::add(Component& c, const ClassHooks& known) {
+void HookList::add(Component& c) {
     uint32_t& slot = c.hookSlot_[int(hook_)];
     if (slot != kNoHookSlot) return;  // still in the list from before
-    if (auto it = known.find(&c.classInfo()); it != known.end() && (it->second & (1u << int(hook_)))) return;
+    if (!(c.classInfo().hooks & (1u << int(hook_)))) return;
     slot = uint32_t(items_.size());
     items_.push_back(&c);
 }
@@ -43,9 +43,9 @@ void HookList::compact() {
 
 void HookLists::join(Component& c) {
     c.hookLists_ = this;
-    update.add(c, known);
-    fixedUpdate.add(c, known);
-    lateUpdate.add(c, known);
+    update.add(c);
+    fixedUpdate.add(c);
+    lateUpdate.add(c);
 }
 
 void HookLists::leave(Component& c) {

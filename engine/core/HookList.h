@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,16 +21,13 @@ class HookList {
     HookList(const HookList&) = delete;
     HookList& operator=(const HookList&) = delete;
 
-    // Classes known to lack a hook, by bit; filled as their base versions are seen to run.
-    using ClassHooks = std::unordered_map<const ClassInfo*, uint8_t>;
-
-    void add(Component& c, const ClassHooks& known);
+    // Joins when its class overrides the hook.
+    void add(Component& c);
     // The component is gone for good (retired or destroyed).
     void drop(Component& c);
 
     template <class Call>
-    void run(ClassHooks& known, Call&& call) {
-        const uint8_t bit = uint8_t(1u << int(hook_));
+    void run(Call&& call) {
         ++running_;
         const size_t n = items_.size();
         for (size_t i = 0; i < n; ++i) {
@@ -45,10 +41,6 @@ class HookList {
             Component* c = items_[i];
             if (!c || !c->live_ || c->removing_) continue;
             call(*c);
-            if (items_[i] == c && (c->unusedHooks_ & bit)) {
-                known[&c->classInfo()] |= bit;  // its class has no such hook
-                forget(i);
-            }
         }
         if (--running_ == 0 && stale_) compact();
     }
@@ -75,7 +67,6 @@ struct HookLists {
     HookList update{FrameHook::Update};
     HookList fixedUpdate{FrameHook::FixedUpdate};
     HookList lateUpdate{FrameHook::LateUpdate};
-    HookList::ClassHooks known;
 
     HookList& operator[](FrameHook h) {
         return h == FrameHook::Update ? update : h == FrameHook::FixedUpdate ? fixedUpdate : lateUpdate;

@@ -52,6 +52,9 @@ struct FieldInfo {
     // reports a value outside them.
     bool bounded = false;
     double lowest = 0, highest = 0;
+    // A template the component instantiates at its start: a background load builds one
+    // copy during its loading frames, which that instantiation takes.
+    bool builtWhileLoading = false;
 };
 
 struct OpInfo {
@@ -71,6 +74,7 @@ struct ClassInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    uint8_t hooks = 0xff;  // the per-frame hooks the class overrides, by FrameHook bit
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -403,6 +407,12 @@ class ClassBuilder {
         return *this;
     }
 
+    // Marks the template field described last as one the component instantiates at its start.
+    ClassBuilder& builtWhileLoading() {
+        if (!info_.fields.empty()) info_.fields.back().builtWhileLoading = true;
+        return *this;
+    }
+
     // A value that can be read (get, dump) but is not set from scene files: statics, state.
     ClassBuilder& readOnly(std::string name, std::function<Json(const C&)> get) {
         FieldInfo f;
@@ -489,12 +499,27 @@ Json parseJsonOrWord(const std::string& text);
 std::string describedIn(const char* file);
 std::string cppTypeName(const std::type_info& type);
 
+// The per-frame hooks a class overrides (itself or through a parent), by FrameHook bit. A
+// hook the class only inherits from Component still names Component's member.
+template <class C>
+constexpr uint8_t overriddenHooks() {
+    using Plain = void (Component::*)();
+    uint8_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&C::onUpdate), Plain>) h |= uint8_t(1u << int(FrameHook::Update));
+    if constexpr (!std::is_same_v<decltype(&C::onFixedUpdate), Plain>)
+        h |= uint8_t(1u << int(FrameHook::FixedUpdate));
+    if constexpr (!std::is_same_v<decltype(&C::onLateUpdate), Plain>)
+        h |= uint8_t(1u << int(FrameHook::LateUpdate));
+    return h;
+}
+
 // Fills a class's information once; called from the class's own staticClassInfo().
 template <class C>
 void describeClass(ClassInfo& info, const char* name, const char* file, void (*describe)(ClassBuilder<C>&)) {
     info.name = name;
     info.cppName = cppTypeName(typeid(C));
     info.source = describedIn(file);
+    info.hooks = overriddenHooks<C>();
     if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::make_unique<C>(); };
     ClassBuilder<C> b(info);
     describe(b);

@@ -91,7 +91,7 @@ PhysicsWorld::Impl::BodySlot* PhysicsWorld::Impl::slotOf(const RigidBody& b) {
 
 bool PhysicsWorld::Impl::built(uint64_t serial) const {
     auto it = colliders.find(serial);
-    return it != colliders.end() && it->second->built;
+    return it != colliders.end() && it->second->built && !it->second->dormant;
 }
 
 ContactOwners::Owner PhysicsWorld::Impl::ownerOf(uint64_t serial) const {
@@ -194,7 +194,8 @@ void PhysicsWorld::Impl::attach(RigidBody& b) {
     s = std::make_unique<BodySlot>();
     s->body = &b;
     s->id = nextBodyId++;
-    ownersChanged = true;
+    // Only the colliders at and below the body's object can have it as their owner now.
+    ownersChanged.emplace_back(&b.object());
 }
 
 void PhysicsWorld::Impl::detach(RigidBody& b) {
@@ -272,7 +273,7 @@ void PhysicsWorld::Impl::addObject(ColliderSlot& s, int group, int bodyId) {
         freshTriggers.push_back(&s);
     } else {
         world.addCollisionObject(o.get(), group, maskFor(group));
-        if (group != kBodyTrigger) wakeAround(*o);
+        if (group != kBodyTrigger && sleepersNow) wakeAround(*o);
     }
     s.object = std::move(o);
 }
@@ -297,10 +298,82 @@ bool PhysicsWorld::Impl::usable(ColliderSlot& s, const Pose& world) {
     return false;
 }
 
+// A static collider of a scene being loaded: its shape and Bullet object made now, so the
+// frame that swaps the scene in only switches it on. False when it is not one to build
+// ahead (under a body, switched off or hidden, or data that is not numbers).
+bool PhysicsWorld::Impl::stage(Collider& c) {
+    if (colliders.count(c.serial()) || !c.enabled() || !c.object().activeInHierarchy()) return false;
+    if (c.object().getInParents<RigidBody>()) return false;  // bodies are built when they come
+    const Pose at = std::as_const(c.object()).transform().worldPose();
+    std::array<float, 4> key = c.shapeKey();
+    if (!finite(at) || !finite(c.center) ||
+        !std::all_of(key.begin(), key.end(), [](float v) { return std::isfinite(v); }))
+        return false;  // left to the swap, which says what is wrong
+    auto slot = std::make_unique<ColliderSlot>();
+    ColliderSlot& s = *slot;
+    s.collider = &c;
+    s.scale = absolute(at.scale);
+    s.key = key;
+    s.shape = c.buildShape(c.staticOnly() ? at.scale : s.scale);
+    if (!s.shape) return false;
+    s.shape->setUserPointer(&c);
+    s.chain = chainOf(c.object());
+    s.trigger = c.isTrigger;
+    s.pose = shapePose(at, c.center);
+    s.built = s.dormant = true;
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(s.shape.get());
+    o->setWorldTransform(toBt(s.pose));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                         (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o->setActivationState(ISLAND_SLEEPING);
+    o->setUserPointer(&c);
+    o->setUserIndex(kColliderObject);
+    o->setUserIndex2(0);
+    s.group = s.trigger ? kStaticTrigger : kStaticSolid;
+    s.object = std::move(o);
+    if (s.trigger) {
+        s.freshTrigger = true;
+        freshTriggers.push_back(&s);
+    } else {
+        world.addCollisionObject(s.object.get(), kStaticSolid, 0);  // pairs with nothing yet
+    }
+    c.world_ = &self;  // its removal takes it out again
+    colliders[c.serial()] = std::move(slot);
+    return true;
+}
+
+// A collider built ahead, now switched on: it keeps what was built when it is still where
+// and what it was then. False when it must be placed afresh.
+bool PhysicsWorld::Impl::wake(ColliderSlot& s, RigidBody* ownerBody) {
+    Collider& c = *s.collider;
+    s.dormant = false;
+    const Pose at = std::as_const(c.object()).transform().worldPose();
+    bool same = !ownerBody && s.trigger == c.isTrigger && chainOf(c.object()) == s.chain &&
+                c.shapeKey() == s.key && absolute(at.scale) == s.scale &&
+                shapePose(at, c.center).samePlace(s.pose);
+    if (!same) {
+        teardown(s);
+        return false;
+    }
+    if (!s.trigger) {
+        btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = kStaticSolid;
+        proxy->m_collisionFilterMask = maskFor(kStaticSolid);
+        wokeSolids = true;
+    }
+    watch(s);
+    return true;
+}
+
 // Finds the collider's owner and gives it its Bullet presence (or checks it still has the right one).
 void PhysicsWorld::Impl::place(ColliderSlot& s) {
     Collider& c = *s.collider;
     RigidBody* ownerBody = c.object().getInParents<RigidBody>();
+    if (s.dormant && wake(s, ownerBody)) {
+        waiting.erase(c.serial());
+        return;
+    }
     BodySlot* b = ownerBody ? slotOf(*ownerBody) : nullptr;
     if (s.built && s.body == b && s.trigger == c.isTrigger && chainOf(c.object()) == s.chain) return;
     if (s.built) teardown(s);
@@ -480,11 +553,26 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
     b.needsRebuild = false;
 }
 
+void PhysicsWorld::Impl::lookAgainBelow(Object& o) {
+    for (auto& c : o.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->world_ == &self)
+            pending.insert(collider->serial());
+    for (auto& k : o.children()) lookAgainBelow(*k);
+}
+
 // Places what was switched on and rebuilds the bodies whose colliders changed.
 void PhysicsWorld::Impl::prepare() {
-    if (ownersChanged) {
-        ownersChanged = false;
-        for (auto& [serial, s] : colliders) pending.insert(serial);
+    // Only a sleeping dynamic body needs waking by what appears beside it; with none (a
+    // level being placed, the bike riding) the scene's worth of statics skips the search.
+    sleepersNow = std::any_of(bodies.begin(), bodies.end(), [](const auto& entry) {
+        const BodySlot& b = *entry.second;
+        return b.rb && b.inWorld && !b.kinematic && !b.rb->isActive();
+    });
+    if (!ownersChanged.empty()) {
+        std::vector<Handle<Object>> roots;
+        roots.swap(ownersChanged);
+        for (auto& h : roots)
+            if (Object* o = h.get()) lookAgainBelow(*o);
     }
     pending.insert(waiting.begin(), waiting.end());
     while (!pending.empty()) {
@@ -496,6 +584,29 @@ void PhysicsWorld::Impl::prepare() {
     for (auto& [serial, b] : bodies)
         if (b->needsRebuild) rebuildBody(*b);
     if (!freshTriggers.empty()) enterTree(freshTriggers);
+    if (wokeSolids) {
+        // Bodies already in the world meet the statics just switched on at once, not only
+        // once they move.
+        wokeSolids = false;
+        for (auto& [serial, bp] : bodies) {
+            BodySlot& b = *bp;
+            if (!b.inWorld || !b.rb) continue;
+            btBroadphaseProxy* bodyProxy = b.rb->getBroadphaseHandle();
+            btVector3 lo, hi;
+            b.rb->getCollisionShape()->getAabb(b.rb->getWorldTransform(), lo, hi);
+            struct Pairs : btBroadphaseAabbCallback {
+                btOverlappingPairCache* cache;
+                btBroadphaseProxy* body;
+                bool process(const btBroadphaseProxy* proxy) override {
+                    if (proxy != body) cache->addOverlappingPair(body, const_cast<btBroadphaseProxy*>(proxy));
+                    return true;
+                }
+            } pairs;
+            pairs.cache = world.getPairCache();
+            pairs.body = bodyProxy;
+            broadphase.aabbTest(lo, hi, pairs);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::rebuildShape(ColliderSlot& s, const Vec3& scale, const std::array<float, 4>& key) {

@@ -58,6 +58,9 @@ struct PhysicsWorld::Impl final : ContactOwners {
         std::vector<Handle<Object>> watched;
         btDbvtNode* leaf = nullptr;  // a static trigger, in the trigger tree
         bool freshTrigger = false;   // a static trigger waiting to enter the tree
+        // Built while its scene loads: in Bullet (solids with no pairing mask, triggers in
+        // the tree) but touching and found by nothing until its component switches it on.
+        bool dormant = false;
     };
 
     struct BodySlot {
@@ -109,6 +112,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
         bool seen = false;
     };
     std::map<TriggerPairKey, TriggerPair> triggerPairs;
+    std::vector<ContactPair> triggerTouches;  // box against box trigger pairs of this step
 
     // By collider serial; asked for every touching pair every step, so a hash: with a
     // level's thousands a tree's walk was most of a step. (Placing goes by `pending`'s order.)
@@ -119,7 +123,9 @@ struct PhysicsWorld::Impl final : ContactOwners {
     // that is not a number): they look again every step, since their owner may go away or
     // their chain change without any hook telling the world.
     std::set<uint64_t> waiting;
-    bool ownersChanged = false;  // a body came: every collider looks again
+    std::vector<Handle<Object>> ownersChanged;  // a body came here: the colliders below look again
+    bool wokeSolids = false;                    // dormant solids switched on this round
+    bool sleepersNow = true;  // a dynamic body rests: statics placed now wake what they meet
     int nextBodyId = 1;
 
     // ---- ContactOwners
@@ -135,6 +141,9 @@ struct PhysicsWorld::Impl final : ContactOwners {
     void attach(RigidBody& b);
     void detach(RigidBody& b);
     void prepare();
+    void lookAgainBelow(Object& o);
+    bool stage(Collider& c);
+    bool wake(ColliderSlot& s, RigidBody* ownerBody);
     void place(ColliderSlot& s);
     void teardown(ColliderSlot& s);
     void dropPairs(uint64_t serial) { contacts.drop(serial); }
@@ -160,6 +169,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
     void syncIn(double dt);
     void syncMoved();
     void updateTriggerPairs();
+    bool boxesMeet(BodySlot& b, ColliderSlot& trigger);
     void dropTriggerPairs(const BodySlot* body, const ColliderSlot* trigger);
     void syncBody(BodySlot& b, double dt);
     void syncCollider(ColliderSlot& s);
@@ -180,7 +190,10 @@ template <class F>
 void PhysicsWorld::Impl::triggersIn(const btVector3& lo, const btVector3& hi, F&& f) {
     struct Visit : btDbvt::ICollide {
         F* f;
-        void Process(const btDbvtNode* leaf) override { (*f)(*static_cast<ColliderSlot*>(leaf->data)); }
+        void Process(const btDbvtNode* leaf) override {
+            auto* s = static_cast<ColliderSlot*>(leaf->data);
+            if (!s->dormant) (*f)(*s);
+        }
     } visit;
     visit.f = &f;
     if (triggerTree.m_root) triggerTree.collideTV(triggerTree.m_root, btDbvtVolume::FromMM(lo, hi), visit);

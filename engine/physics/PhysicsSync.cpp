@@ -176,8 +176,58 @@ void PhysicsWorld::Impl::syncIn(double dt) {
 
 // Each body's bounds against the static trigger tree; the pairs that meet run Bullet's
 // narrowphase, whose contacts the tracker reads with the world's.
+namespace {
+
+// A box as the overlap test reads it: centre, axes, half extents (with Bullet's margin,
+// as its own box test counts them).
+struct Box {
+    btVector3 centre;
+    btVector3 axis[3];
+    btVector3 half;
+};
+
+Box boxOf(const btBoxShape& shape, const btTransform& at) {
+    Box b;
+    b.centre = at.getOrigin();
+    const btMatrix3x3& r = at.getBasis();
+    for (int i = 0; i < 3; ++i) b.axis[i] = r.getColumn(i);
+    b.half = shape.getHalfExtentsWithMargin();
+    return b;
+}
+
+// The largest gap between the two boxes' shadows on the separating axes of two boxes:
+// above 0 they are apart, at or below 0 they overlap. A yes/no answer is all a trigger
+// needs, so no contact points are made.
+btScalar boxGap(const Box& a, const Box& b) {
+    const btVector3 d = b.centre - a.centre;
+    btScalar gap = -BT_LARGE_FLOAT;
+    auto onAxis = [&](btVector3 n) {
+        btScalar len2 = n.length2();
+        if (len2 < btScalar(1e-10)) return;  // parallel edges: the face axes cover it
+        n /= btSqrt(len2);
+        btScalar ra = a.half[0] * btFabs(n.dot(a.axis[0])) + a.half[1] * btFabs(n.dot(a.axis[1])) +
+                      a.half[2] * btFabs(n.dot(a.axis[2]));
+        btScalar rb = b.half[0] * btFabs(n.dot(b.axis[0])) + b.half[1] * btFabs(n.dot(b.axis[1])) +
+                      b.half[2] * btFabs(n.dot(b.axis[2]));
+        gap = std::max(gap, btFabs(d.dot(n)) - ra - rb);
+    };
+    for (int i = 0; i < 3; ++i) {
+        onAxis(a.axis[i]);
+        onAxis(b.axis[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) onAxis(a.axis[i].cross(b.axis[j]));
+    return gap;
+}
+
+}  // namespace
+
+// Each body asks the trigger tree what its bounds meet. Box against box (the usual coin,
+// ring and zone against a vehicle's boxes) is a yes/no overlap test; other shapes run
+// Bullet's own narrowphase for the pair, kept from step to step as its broadphase keeps one.
 void PhysicsWorld::Impl::updateTriggerPairs() {
     for (auto& [key, pair] : triggerPairs) pair.seen = false;
+    triggerTouches.clear();
     if (triggerTree.m_root)
         for (auto& [serial, bp] : bodies) {
             BodySlot& b = *bp;
@@ -187,6 +237,7 @@ void PhysicsWorld::Impl::updateTriggerPairs() {
             rb->getCollisionShape()->getAabb(rb->getWorldTransform(), lo, hi);
             triggersIn(lo, hi, [&](ColliderSlot& s) {
                 btCollisionObject* t = s.object.get();
+                if (boxesMeet(b, s)) return;
                 btCollisionObjectWrapper w0(nullptr, rb->getCollisionShape(), rb, rb->getWorldTransform(), -1,
                                             -1);
                 btCollisionObjectWrapper w1(nullptr, t->getCollisionShape(), t, t->getWorldTransform(), -1,
@@ -211,6 +262,48 @@ void PhysicsWorld::Impl::updateTriggerPairs() {
         }
         it = triggerPairs.erase(it);
     }
+}
+
+// The body's boxes against a box trigger, each touching child a candidate pair. False when
+// a shape is not a box: Bullet's narrowphase answers then. A pair already touching stays
+// while the gap is within Bullet's contact-breaking distance (and the bounds still meet),
+// as its kept contact points would.
+bool PhysicsWorld::Impl::boxesMeet(BodySlot& b, ColliderSlot& trigger) {
+    const btCollisionObject& t = *trigger.object;
+    if (t.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCompoundShape& compound = *b.compound;
+    const int n = compound.getNumChildShapes();
+    for (int i = 0; i < n; ++i)
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btTransform& bodyAt = b.rb->getWorldTransform();
+    const Box tb = boxOf(*static_cast<const btBoxShape*>(t.getCollisionShape()), t.getWorldTransform());
+    const btScalar keep = gContactBreakingThreshold;
+    for (int i = 0; i < n; ++i) {
+        auto* shape = static_cast<const btBoxShape*>(compound.getChildShape(i));
+        auto* c = static_cast<Collider*>(shape->getUserPointer());
+        if (!c) continue;
+        const btTransform at = bodyAt * compound.getChildTransform(i);
+        const btScalar gap = boxGap(boxOf(*shape, at), tb);
+        if (gap > keep) continue;
+        ContactPair p;
+        p.trigger = true;
+        p.distance = gap;  // a new pair needs an overlap, a known one stays within `keep`
+        Collider* c0 = c;
+        Collider* c1 = trigger.collider;
+        btVector3 normal = at.getOrigin() - tb.centre;  // from the trigger towards the body's box
+        if (c0->serial() > c1->serial()) {
+            std::swap(c0, c1);
+            normal = -normal;
+        }
+        p.point = fromBt((at.getOrigin() + tb.centre) * btScalar(0.5));
+        p.normal = normal.length2() > 0 ? fromBt(normal.normalized()) : Vec3{0, 1, 0};
+        p.a = c0->serial();
+        p.b = c1->serial();
+        p.ca = c0;
+        p.cb = c1;
+        triggerTouches.push_back(p);
+    }
+    return true;
 }
 
 // Before a body's shape or a trigger changes or goes: the narrowphase of its pairs holds

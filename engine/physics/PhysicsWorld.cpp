@@ -18,7 +18,8 @@ void PhysicsWorld::Impl::step(double dt) {
     world.stepSimulation(btScalar(dt), 0, btScalar(dt));
     syncOut();
     updateTriggerPairs();
-    std::vector<ContactPair> candidates;
+    std::vector<ContactPair> candidates = std::move(triggerTouches);
+    triggerTouches.clear();
     ContactTracker::collectManifolds(dispatcher, candidates);
     deliverAll(contacts.update(std::move(candidates), *this));
 }
@@ -33,6 +34,10 @@ void PhysicsWorld::step(double dt) {
 
 void PhysicsWorld::placeSwitchedOn() {
     impl_->prepare();
+}
+
+bool PhysicsWorld::buildAhead(Collider& c) {
+    return impl_->stage(c);  // its trigger enters the tree with the frame's placements
 }
 
 Vec3 PhysicsWorld::gravity() const {
@@ -152,6 +157,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
             btTransform from, to;
             void Process(const btDbvtNode* leaf) override {
                 auto* s = static_cast<Impl::ColliderSlot*>(leaf->data);
+                if (s->dormant) return;
                 btCollisionObject* o = s->object.get();
                 btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(),
                                                 *cb);

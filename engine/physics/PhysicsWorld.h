@@ -67,6 +67,10 @@ class PhysicsWorld {
     // engine calls it after each frame's starts, so a scene's worth of colliders is placed in
     // the frame that loads the scene, not in its first step.
     void placeSwitchedOn();
+    // Builds ahead a static collider of a scene that is loading, so the frame that swaps the
+    // scene in only switches it on. Nothing touches or finds it until then. False when it is
+    // not one to build ahead.
+    bool buildAhead(Collider& c);
 
     Vec3 gravity() const;
     void setGravity(const Vec3& g);

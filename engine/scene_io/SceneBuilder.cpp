@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -37,25 +38,61 @@ void SceneBuilder::logIssues() const {
 }
 
 bool SceneBuilder::buildScene(const Json& doc) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-        issue(label_, "a scene file needs an \"objects\" list");
-        return false;
-    }
-    for (auto& j : doc["objects"]) {
-        if (Object* o = buildObject(j, nullptr, 0)) tops_.push_back(o);
-    }
-    readFields();
-    applyOverrides();
+    if (!beginScene(doc)) return false;
+    buildAll();
     return true;
 }
 
 Object* SceneBuilder::buildTemplate(const Json& doc, Object* parent) {
-    Object* root = buildObject(doc, parent, 0);
-    if (!root) return nullptr;
-    tops_.push_back(root);
-    readFields();
+    beginTemplate(doc, parent);
+    buildAll();
+    return tops_.empty() ? nullptr : tops_.front();
+}
+
+void SceneBuilder::buildAll() {
+    int budget = std::numeric_limits<int>::max();
+    buildSome(budget);
+    budget = std::numeric_limits<int>::max();
+    readSome(budget);
+    finish();
+}
+
+bool SceneBuilder::beginScene(const Json& doc) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        issue(label_, "a scene file needs an \"objects\" list");
+        return false;
+    }
+    const Json& objects = doc["objects"];
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) toBuild_.push_back({&*it, nullptr, 0, true});
+    return true;
+}
+
+void SceneBuilder::beginTemplate(const Json& doc, Object* parent) {
+    toBuild_.push_back({&doc, parent, 0, true});
+}
+
+// Objects are made in file order, each before its children, as a walk of the tree would.
+bool SceneBuilder::buildSome(int& budget) {
+    while (budget > 0 && !toBuild_.empty()) {
+        ToBuild next = toBuild_.back();
+        toBuild_.pop_back();
+        Object* o = buildObject(*next.json, next.parent, next.depth);
+        if (next.top && o) tops_.push_back(o);
+        --budget;
+    }
+    return toBuild_.empty();
+}
+
+bool SceneBuilder::readSome(int& budget) {
+    while (budget > 0 && fieldsRead_ < pending_.size()) {
+        readFields(pending_[fieldsRead_++]);
+        --budget;
+    }
+    return fieldsRead_ == pending_.size();
+}
+
+void SceneBuilder::finish() {
     applyOverrides();
-    return root;
 }
 
 Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
@@ -185,35 +222,34 @@ Object* SceneBuilder::buildObject(const Json& j, Object* parent, int depth) {
         if (!j["children"].is_array())
             issue(where, "\"children\" must be a list");
         else
-            for (auto& cj : j["children"]) buildObject(cj, o, depth + 1);
+            for (auto it = j["children"].rbegin(); it != j["children"].rend(); ++it)
+                toBuild_.push_back({&*it, o, depth + 1, false});
     }
     return o;
 }
 
-void SceneBuilder::readFields() {
-    for (auto& p : pending_) {
-        const ClassInfo& info = p.component->classInfo();
-        for (auto& [key, value] : p.json->items()) {
-            if (key == "type") continue;
-            if (key == "enabled") {
-                if (value.is_boolean())
-                    p.component->enabled_ = value.get<bool>();
-                else
-                    issue(p.where + ".enabled", "expected true or false");
-                continue;
-            }
-            const FieldInfo* f = info.field(key);
-            if (!f) {
-                issue(p.where, "unknown field '" + key + "'");
-                continue;
-            }
-            if (!f->read) {
-                issue(p.where + "." + key, "cannot be set from a file");
-                continue;
-            }
-            std::string err;
-            if (!f->read(*p.component, value, *this, err)) issue(p.where + "." + key, err);
+void SceneBuilder::readFields(const PendingFields& p) {
+    const ClassInfo& info = p.component->classInfo();
+    for (auto& [key, value] : p.json->items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+            if (value.is_boolean())
+                p.component->enabled_ = value.get<bool>();
+            else
+                issue(p.where + ".enabled", "expected true or false");
+            continue;
         }
+        const FieldInfo* f = info.field(key);
+        if (!f) {
+            issue(p.where, "unknown field '" + key + "'");
+            continue;
+        }
+        if (!f->read) {
+            issue(p.where + "." + key, "cannot be set from a file");
+            continue;
+        }
+        std::string err;
+        if (!f->read(*p.component, value, *this, err)) issue(p.where + "." + key, err);
     }
 }
 

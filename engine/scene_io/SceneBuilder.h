@@ -25,6 +25,19 @@ class SceneBuilder : public ReadContext {
     // A template's single root object, under `parent` or as a new root.
     Object* buildTemplate(const Json& doc, Object* parent);
 
+    // The same work in pieces, for loads spread over frames: begin, then build objects and
+    // read fields until each says it is done (each object or component takes one unit of
+    // `budget`), then finish. The document must outlive the builder.
+    bool beginScene(const Json& doc);
+    void beginTemplate(const Json& doc, Object* parent);
+    bool buildSome(int& budget);
+    bool readSome(int& budget);
+    void finish();
+    const std::vector<Object*>& tops() const { return tops_; }
+    // Units of work left that are known now (objects found so far, fields not yet read).
+    size_t objectsLeft() const { return toBuild_.size(); }
+    size_t componentsLeft() const { return pending_.size() - fieldsRead_; }
+
     const std::vector<BuildIssue>& issues() const { return issues_; }
     // Adds an issue for each reference marked required (ClassBuilder::required) that the
     // file left unset. The checker's job: a running game finds out when it reads one.
@@ -44,8 +57,15 @@ class SceneBuilder : public ReadContext {
         const Json* json;
         std::string where;
     };
+    struct ToBuild {
+        const Json* json;
+        Object* parent;
+        int depth;
+        bool top;  // a scene's object or the template's root: paths start from it
+    };
     Object* buildObject(const Json& j, Object* parent, int depth);
-    void readFields();
+    void buildAll();
+    void readFields(const PendingFields& p);
     void applyOverrides();
     void issue(std::string where, std::string message);
 
@@ -54,6 +74,8 @@ class SceneBuilder : public ReadContext {
     std::string label_;
     std::vector<Object*> tops_;  // what paths start from
     std::vector<PendingFields> pending_;
+    size_t fieldsRead_ = 0;
+    std::vector<ToBuild> toBuild_;  // a stack: the next object to make is at the back
     std::vector<BuildIssue> issues_;
     std::vector<std::shared_ptr<const Json>> keepAlive_;  // nested template documents
     int templateDepth_ = 0;

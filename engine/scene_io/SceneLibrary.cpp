@@ -1,7 +1,9 @@
 #include "engine/scene_io/SceneLibrary.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -9,6 +11,120 @@
 namespace sky {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What a scene file's top level says its name is, read without building the document:
+// the start-up index only needs that one string of every file.
+struct NameScan {
+    enum Result { NotAnObject, NoName, Named } result = NotAnObject;
+    std::string name;
+};
+
+class TopLevelScanner {
+  public:
+    explicit TopLevelScanner(std::string_view text) : s_(text) {}
+
+    NameScan scan() {
+        NameScan out;
+        space();
+        if (!eat('{')) return out;
+        space();
+        if (eat('}')) {
+            out.result = NameScan::NoName;
+            return out;
+        }
+        for (;;) {
+            space();
+            size_t keyStart = i_;
+            if (!skipString()) return out;
+            std::string_view key = s_.substr(keyStart, i_ - keyStart);
+            space();
+            if (!eat(':')) return out;
+            space();
+            size_t valueStart = i_;
+            bool isString = i_ < s_.size() && s_[i_] == '"';
+            if (!skipValue(0)) return out;
+            if (key == "\"name\"") {
+                if (!isString) break;  // a name that is not text: known by its file name
+                auto v = nlohmann::json::parse(s_.substr(valueStart, i_ - valueStart), nullptr, false);
+                if (!v.is_string()) return out;
+                out.result = NameScan::Named;
+                out.name = v.get<std::string>();
+                return out;
+            }
+            space();
+            if (eat(',')) continue;
+            if (eat('}')) break;
+            return out;
+        }
+        out.result = NameScan::NoName;
+        return out;
+    }
+
+  private:
+    void space() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
+    }
+    bool eat(char c) {
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool skipString() {
+        if (!eat('"')) return false;
+        while (i_ < s_.size()) {
+            char c = s_[i_++];
+            if (c == '\\')
+                ++i_;
+            else if (c == '"')
+                return true;
+        }
+        return false;
+    }
+    bool skipValue(int depth) {
+        if (depth > 512 || i_ >= s_.size()) return false;
+        char c = s_[i_];
+        if (c == '"') return skipString();
+        if (c == '{' || c == '[') {
+            char close = c == '{' ? '}' : ']';
+            ++i_;
+            space();
+            if (eat(close)) return true;
+            for (;;) {
+                space();
+                if (c == '{') {
+                    if (!skipString()) return false;
+                    space();
+                    if (!eat(':')) return false;
+                    space();
+                }
+                if (!skipValue(depth + 1)) return false;
+                space();
+                if (eat(',')) continue;
+                return eat(close);
+            }
+        }
+        // A number, true, false or null: up to the next delimiter.
+        size_t start = i_;
+        while (i_ < s_.size() && std::string_view(",}] \n\r\t").find(s_[i_]) == std::string_view::npos) ++i_;
+        return i_ > start;
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+};
+
+NameScan scanSceneName(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return TopLevelScanner(text).scan();
+}
+
+}  // namespace
 
 SceneLibrary::SceneLibrary(fs::path assetDir, std::vector<FieldOverride> overrides)
     : assetDir_(std::move(assetDir)), overrides_(std::move(overrides)) {
@@ -30,12 +146,12 @@ SceneLibrary::SceneLibrary(fs::path assetDir, std::vector<FieldOverride> overrid
                 continue;
             }
             // A scene is known by the "name" inside its file, falling back to the file name.
-            std::string err;
-            auto doc = parse(entry.path(), err);
+            // The file is parsed when the scene is loaded; a broken one is reported then.
+            NameScan scan = scanSceneName(entry.path());
             std::string name = entry.path().stem().string();
-            if (doc && doc->is_object() && doc->contains("name") && (*doc)["name"].is_string())
-                name = (*doc)["name"].get<std::string>();
-            else if (doc && doc->is_object())
+            if (scan.result == NameScan::Named)
+                name = scan.name;
+            else if (scan.result == NameScan::NoName)
                 log::warning("Scene file " + entry.path().filename().string() +
                              " has no text \"name\"; it is known as '" + name + "'");
             if (auto it = scenes_.find(name); it != scenes_.end()) {

@@ -7,11 +7,11 @@
 namespace sky {
 
 TweenSystem::Builder& TweenSystem::Builder::ease(Ease e) {
-    if (Tween* t = system_.find(id_)) t->ease = e;
+    if (Tween* t = system_.find(id_, slot_)) t->ease = e;
     return *this;
 }
 TweenSystem::Builder& TweenSystem::Builder::delay(float seconds) {
-    Tween* t = system_.find(id_);
+    Tween* t = system_.find(id_, slot_);
     if (!t) return *this;
     t->delay = seconds;
     if (seconds > 0 && t->reachedEnd && t->kind != Kind::Call) {
@@ -27,11 +27,11 @@ TweenSystem::Builder& TweenSystem::Builder::delay(float seconds) {
     return *this;
 }
 TweenSystem::Builder& TweenSystem::Builder::realTime(bool on) {
-    if (Tween* t = system_.find(id_)) t->realTime = on;
+    if (Tween* t = system_.find(id_, slot_)) t->realTime = on;
     return *this;
 }
-TweenSystem::Builder& TweenSystem::Builder::onComplete(std::function<void()> fn, Component* owner) {
-    if (Tween* t = system_.find(id_)) {
+TweenSystem::Builder& TweenSystem::Builder::onComplete(TweenStep fn, Component* owner) {
+    if (Tween* t = system_.find(id_, slot_)) {
         t->complete = std::move(fn);
         if (owner) {
             t->hasOwner = true;
@@ -42,8 +42,17 @@ TweenSystem::Builder& TweenSystem::Builder::onComplete(std::function<void()> fn,
 }
 
 TweenSystem::Builder TweenSystem::add(Kind kind, Object* target, const Vec3& to, float duration) {
-    Tween t;
+    size_t slot = tweens_.size();
+    if (free_.empty()) {
+        tweens_.emplace_back();
+    } else {
+        slot = free_.back();
+        free_.pop_back();
+        tweens_[slot] = Tween{};
+    }
+    Tween& t = tweens_[slot];
     t.id = nextId_++;
+    if (ticking_) t.bornInTick = ticks_;
     t.kind = kind;
     t.target = target;
     t.to = to;
@@ -57,8 +66,7 @@ TweenSystem::Builder TweenSystem::add(Kind kind, Object* target, const Vec3& to,
         t.reachedEnd = true;
         t.endFrame = t.createdFrame;
     }
-    tweens_.push_back(std::move(t));
-    return Builder(*this, tweens_.back().id);
+    return Builder(*this, t.id, slot);
 }
 
 TweenSystem::Builder TweenSystem::scale(Object& target, const Vec3& to, float duration) {
@@ -72,7 +80,7 @@ TweenSystem::Builder TweenSystem::moveAnchored(Object& target, const Vec3& to, f
 }
 TweenSystem::Builder TweenSystem::punchScale(Object& target, const Vec3& punch, float duration, int vibrato) {
     Builder b = add(Kind::Punch, &target, punch, duration);
-    if (Tween* t = find(b.id())) t->vibrato = std::max(vibrato, 1);
+    if (Tween* t = find(b.id(), b.slot())) t->vibrato = std::max(vibrato, 1);
     return b;
 }
 TweenSystem::Builder TweenSystem::delayedCall(Component& owner, float delay, std::function<void()> fn) {
@@ -81,20 +89,31 @@ TweenSystem::Builder TweenSystem::delayedCall(Component& owner, float delay, std
     return b;
 }
 
-TweenSystem::Tween* TweenSystem::find(int id) {
-    // Ids rise with creation and builders adjust the newest tween: search from the back.
-    for (auto it = tweens_.rbegin(); it != tweens_.rend(); ++it)
-        if (it->id == id) return it->dead ? nullptr : &*it;
+TweenSystem::Tween* TweenSystem::find(int id, size_t slot) {
+    if (slot < tweens_.size() && tweens_[slot].id == id) return tweens_[slot].dead ? nullptr : &tweens_[slot];
+    for (auto& t : tweens_)
+        if (t.id == id) return t.dead ? nullptr : &t;
     return nullptr;
 }
 
+// An ended tween's slot is free at once; during a tick the loop passes over what it finds there.
+void TweenSystem::release(size_t slot) {
+    Tween& t = tweens_[slot];
+    t.dead = true;
+    t.id = 0;
+    t.target = nullptr;
+    t.owner = nullptr;
+    t.complete.reset();
+    free_.push_back(slot);
+}
+
 void TweenSystem::cancel(int id) {
-    if (Tween* t = find(id)) t->dead = true;
+    if (Tween* t = find(id)) release(size_t(t - tweens_.data()));
 }
 
 void TweenSystem::cancelAllOn(const Object& target) {
-    for (auto& t : tweens_)
-        if (t.target.get() == &target) t.dead = true;
+    for (size_t i = 0; i < tweens_.size(); ++i)
+        if (!tweens_[i].dead && tweens_[i].target.get() == &target) release(i);
 }
 
 bool TweenSystem::running(int id) const {
@@ -133,11 +152,11 @@ void TweenSystem::apply(const Tween& t, Object& o, float u) {
 }
 
 void TweenSystem::finish(Tween& t) {
-    t.dead = true;
-    if (!t.complete) return;
-    Component* owner = t.hasOwner ? t.owner.get() : nullptr;
-    if (t.hasOwner && !owner) return;  // the component that asked for the step is gone
-    auto fn = std::move(t.complete);
+    TweenStep fn = std::move(t.complete);
+    bool hasOwner = t.hasOwner;
+    Component* owner = hasOwner ? t.owner.get() : nullptr;
+    release(size_t(&t - tweens_.data()));     // a restart made by the step takes this slot
+    if (!fn || (hasOwner && !owner)) return;  // no step, or the component that asked for it is gone
     engine_.guard(owner, "tween completion", fn);
 }
 
@@ -146,13 +165,15 @@ void TweenSystem::tick() {
     // on the 60th frame, not the 61st.
     constexpr float kEpsilon = 1e-5f;
     uint64_t frame = engine_.clock().frameCount();
+    const uint64_t tick = ++ticks_;
+    ticking_ = true;
     size_t count = tweens_.size();  // tweens made by completions start moving next frame
     for (size_t i = 0; i < count; ++i) {
-        if (tweens_[i].dead) continue;
+        if (tweens_[i].dead || tweens_[i].bornInTick == tick) continue;
         Tween* t = &tweens_[i];
         Object* o = t->target.get();
         if (!o) {
-            t->dead = true;
+            release(i);
             continue;
         }
         if (t->reachedEnd) {
@@ -181,12 +202,9 @@ void TweenSystem::tick() {
         t->elapsed += dt;
         float u = t->elapsed + kEpsilon >= t->duration ? 1.0f : t->elapsed / t->duration;
         apply(*t, *o, u);
-        if (u >= 1) {
-            t = &tweens_[i];
-            finish(*t);
-        }
+        if (u >= 1) finish(tweens_[i]);
     }
-    std::erase_if(tweens_, [](const Tween& t) { return t.dead; });
+    ticking_ = false;
 }
 
 }  // namespace sky

@@ -2,12 +2,14 @@
 // Value tweens on objects: scale, local move, anchored move, scale punch, delayed calls.
 // Tweens hold weak handles: when the target (or the owner of the completion step) is
 // gone, the tween ends quietly.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Easing.h"
+#include "engine/tween/TweenStep.h"
 
 namespace sky {
 
@@ -22,20 +24,22 @@ class TweenSystem {
     // Adjusts a tween just made; every setter returns itself for chaining.
     class Builder {
       public:
-        Builder(TweenSystem& s, int id) : system_(s), id_(id) {}
+        Builder(TweenSystem& s, int id, size_t slot) : system_(s), id_(id), slot_(slot) {}
         Builder& ease(Ease e);
         Builder& delay(float seconds);
         // Counts real time, ignoring the global time scale (button pulses, the shine).
         Builder& realTime(bool on = true);
         // Runs when the tween ends at its end value. Tied to `owner` when given: a removed
         // owner drops the step.
-        Builder& onComplete(std::function<void()> fn, Component* owner = nullptr);
+        Builder& onComplete(TweenStep fn, Component* owner = nullptr);
         int id() const { return id_; }
+        size_t slot() const { return slot_; }
         operator int() const { return id_; }  // NOLINT: `int id = tweens.scale(...)` reads well
 
       private:
         TweenSystem& system_;
         int id_;
+        size_t slot_;  // where the tween sits, while it runs
     };
 
     explicit TweenSystem(Engine& engine) : engine_(engine) {}
@@ -50,7 +54,7 @@ class TweenSystem {
     void cancel(int id);
     void cancelAllOn(const Object& target);
     bool running(int id) const;
-    size_t count() const { return tweens_.size(); }
+    size_t count() const { return tweens_.size() - free_.size(); }
 
     // Advances every tween by this frame's step (scaled or real) and runs completions.
     void tick();
@@ -70,17 +74,25 @@ class TweenSystem {
         bool started = false;     // start value read
         bool reachedEnd = false;  // end value applied, completion due next frame
         uint64_t createdFrame = 0, endFrame = 0;
-        std::function<void()> complete;
+        uint64_t bornInTick = 0;  // made by a completion during that tick: it starts moving next frame
+        TweenStep complete;
         bool dead = false;
     };
     Builder add(Kind kind, Object* target, const Vec3& to, float duration);
-    Tween* find(int id);
+    Tween* find(int id, size_t slot = SIZE_MAX);
+    void release(size_t slot);
     Vec3 read(const Tween& t, Object& o) const;
     void apply(const Tween& t, Object& o, float u);
     void finish(Tween& t);
 
     Engine& engine_;
+    // Ended tweens leave their slot to the next one made (a restart takes the slot of the
+    // tween it follows), so a scene's tweens restarting every second neither grow the list
+    // nor reorder it.
     std::vector<Tween> tweens_;
+    std::vector<size_t> free_;
+    uint64_t ticks_ = 0;
+    bool ticking_ = false;
     int nextId_ = 1;
 };
 

@@ -7,6 +7,7 @@ using namespace sky;
 
 SKY_DESCRIBE(ImageFade) {
     c.field("img", &ImageFade::img)
+        .required()
         .op("FadeImageIN", &ImageFade::FadeImageIN)
         .op("FadeImageOut", &ImageFade::FadeImageOut)
         .op("FadeImage", &ImageFade::FadeImage);

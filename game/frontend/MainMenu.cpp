@@ -16,6 +16,7 @@ SKY_DESCRIBE(MainMenu) {
         .field("settingsPanelCounter", &MainMenu::settingsPanelCounter)
         .field("btnClick", &MainMenu::btnClick)
         .field("mainMenuEarningTxt", &MainMenu::mainMenuEarningTxt)
+        .required()
         .field("watchVideoPanel", &MainMenu::watchVideoPanel)
         .field("exitPanel", &MainMenu::exitPanel)
         .field("rateUsPanel", &MainMenu::rateUsPanel)

@@ -25,7 +25,9 @@ SKY_DESCRIBE(CareerMode) {
         .field("destination", &CareerMode::destination)
         .field("controlButtonsDrive", &CareerMode::controlButtonsDrive)
         .field("instructionPanel", &CareerMode::instructionPanel)
+        .required()
         .field("bikeChaseCam", &CareerMode::bikeChaseCam)
+        .required()
         .field("vehicles", &CareerMode::vehicles)
         .field("positionInEachLevel", &CareerMode::positionInEachLevel)
         .field("levels", &CareerMode::levels)
@@ -34,6 +36,7 @@ SKY_DESCRIBE(CareerMode) {
         .field("currentLevel", &CareerMode::currentLevel)
         .field("arrow", &CareerMode::arrow)
         .field("checkpointsStatus", &CareerMode::checkpointsStatus)
+        .required()
         .readOnly("totalCheckPointsCollected",
                   [](const CareerMode&) { return Json(CareerMode::totalCheckPointsCollected); })
         .field("missionDescription", &CareerMode::missionDescription)

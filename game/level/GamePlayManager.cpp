@@ -7,6 +7,7 @@ using namespace sky;
 
 SKY_DESCRIBE(GamePlayManager) {
     c.field("environmentTemplate", &GamePlayManager::environmentTemplate)
+        .builtWhileLoading()
         .field("environment", &GamePlayManager::environment);
 }
 

@@ -130,9 +130,24 @@ std::vector<float> music() {
     return b;
 }
 
+// Each clip is brought to its own peak, so none clips and a level's sounds sit together:
+// the loops under the events, the explosion loudest.
+sky::SoundRecipe atPeak(std::vector<float> (*make)(), float target) {
+    return [make, target] {
+        std::vector<float> f = make();
+        float peak = 0;
+        for (float v : f) peak = std::max(peak, std::fabs(v));
+        if (peak > 0)
+            for (float& v : f) v *= target / peak;
+        return f;
+    };
+}
+
 }  // namespace
 
 sky::SoundRecipes gameSounds() {
-    return {{"click", click},         {"coin", coin},         {"stunt", stunt}, {"metalHit", metalHit},
-            {"explosion", explosion}, {"engine", engineLoop}, {"music", music}};
+    return {{"click", atPeak(click, 0.4f)},         {"coin", atPeak(coin, 0.38f)},
+            {"stunt", atPeak(stunt, 0.38f)},        {"metalHit", atPeak(metalHit, 0.38f)},
+            {"explosion", atPeak(explosion, 0.55f)}, {"engine", atPeak(engineLoop, 0.45f)},
+            {"music", atPeak(music, 0.5f)}};
 }

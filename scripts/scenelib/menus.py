@@ -8,7 +8,7 @@ part (scripts/scene_parts/main_menu.json).
 """
 import os
 
-from .build import calls, obj, read_json
+from .build import calls, idle, model, obj, read_json
 from .ui import (BOTTOM, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, WHITE, button, dialog, image, rect,
                  text)
 
@@ -135,6 +135,71 @@ def camera_and_light():
 
 # ---------------------------------------------------------------------------- Main Menu
 
+def backdrop():
+    """A corner of the game's world behind the main menu, seen from a camera that circles
+    it slowly: a road with a ramp, a parked bike, houses and trees, and the three
+    aircraft on their own slow circles overhead. Drawn models only: nothing here plays."""
+    def at(name, model_name, pos, rot=None, scale=None, comps=None, children=None):
+        return obj(name, [model(model_name)] + (comps or []), children, pos=pos, rot=rot, scale=scale)
+
+    def circling(name, radius, height, speed, craft, bank):
+        # a rig at the centre turns; the craft sits on its rim, nose along the turn
+        return obj(name, [idle(spinSpeed=speed)], [
+            obj("Craft", [], craft, pos=(radius, height, 0), rot=(0, 0 if speed > 0 else 180, -bank))])
+
+    scenery = [
+        obj("Ground", [{"type": "MeshRenderer", "mesh": "plane", "size": [900, 1, 900],
+                        "color": [0.36, 0.58, 0.3, 1]}]),
+        obj("Road", [{"type": "MeshRenderer", "mesh": "box", "size": [12, 0.04, 900],
+                      "color": [0.22, 0.22, 0.24, 1]}], [
+            obj("Line", [{"type": "MeshRenderer", "mesh": "box", "size": [0.25, 0.01, 880],
+                          "color": [0.92, 0.9, 0.8, 1]}], pos=(0, 0.025, 0))], pos=(0, 0.02, 0)),
+        at("Ramp", "ramp", (0, 0, 18)),
+        obj("Bike", [], [
+            at("Body", "bike0_body", (0, 0, 0)),
+            at("FrontWheel", "bike0_wheel", (0, 0.31, 0.76), rot=(0, 0, 90)),
+            at("RearWheel", "bike0_wheel", (0, 0.31, -0.76), rot=(0, 0, 90)),
+            at("Rider", "bike0_rider", (0, 1.35, -0.15), children=[at("Helmet", "bike0_helmet", (0, 0.55, 0.05))]),
+        ], pos=(2.5, 0, 4), rot=(0, -20, 0)),
+        at("Car1", "car_taxi", (-3, 0.65, 34), rot=(0, 180, 0)),
+        at("Car2", "car_van", (3, 0.65, -4)),
+        at("Pad", "heli_pad", (-34, 0.03, 30)),
+    ]
+    # the camera circles 34 m out: the houses stand beyond it, the trees inside or beyond
+    for k, (x, z, w, h, d, kind) in enumerate([(-50, -10, 14, 9, 12, "building_low"),
+                                                (52, -26, 12, 22, 12, "building_office"),
+                                                (-44, -52, 16, 14, 14, "building_mid"),
+                                                (60, 30, 14, 46, 14, "building_tower"),
+                                                (-70, 60, 16, 34, 16, "building_office"),
+                                                (20, 75, 18, 12, 14, "building_low")]):
+        scenery.append(at("House%d" % k, kind, (x, 0, z), rot=(0, 15 * k, 0), scale=(w, h, d)))
+    for k, (x, z, size) in enumerate([(-12, 8, 1.1), (11, -6, 0.9), (-14, 22, 1.3), (13, 26, 1.0), (-9, -12, 0.8),
+                                      (36, -50, 1.2), (-52, 14, 1.4), (50, 4, 1.0), (-18, 60, 1.1)]):
+        scenery.append(at("Tree%d" % k, ("tree_pine", "tree_round", "tree_birch")[k % 3], (x, 0, z),
+                          scale=(6 * size, 6.7 * size, 6 * size)))
+    jet = [at("Body", "jet", (0, 0, 0)), at("Glow", "jet_glow", (0, 0, -5.8), rot=(90, 0, 0))]
+    prop = [at("Body", "propeller_plane", (0, 0, 0)),
+            at("Propeller", "propeller", (0, 0, 4.05), comps=[idle(spinAxis=[0, 0, 1], spinSpeed=1080)])]
+    heli = [at("Body", "helicopter", (0, 0, 0)),
+            at("Rotor", "main_rotor", (0, 2.05, 0), comps=[idle(spinSpeed=540)]),
+            at("Rotor2", "main_rotor", (0, 2.05, 0), rot=(0, 90, 0), comps=[idle(spinSpeed=540)]),
+            at("TailRotor", "tail_rotor", (0.35, 0.6, -5.5), comps=[idle(spinAxis=[1, 0, 0], spinSpeed=1440)])]
+    flyers = [
+        circling("JetCircle", 70, 38, 14, jet, 30),
+        circling("PropellerCircle", 45, 22, -18, prop, 20),
+        obj("Hover", [idle(drift=[0, 1.5, 0], driftRate=0.2)], heli, pos=(-34, 9, 30), rot=(0, 140, 0)),
+    ]
+    rig = obj("CameraRig", [idle(spinSpeed=4)], [
+        obj("MainCamera", [{"type": "Camera", "fieldOfView": 55, "farClip": 900}], pos=(0, 9, -34),
+            tag="MainCamera", rot=(12, 0, 0))], pos=(0, 0, 6))
+    sky = [
+        obj("Sun", [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}], rot=(50, -30, 0)),
+        obj("Sky", [{"type": "RenderSettings", "fogEnabled": True, "fogColor": [0.72, 0.82, 0.92, 1],
+                     "fogStart": 120, "fogEnd": 600, "skyColor": [0.55, 0.75, 0.95, 1], "ambient": 0.45}]),
+    ]
+    return obj("Backdrop", [], scenery + flyers + [rig] + sky)
+
+
 def main_menu(out):
     # The advertising and cross-promotion objects are kept by hand.
     kept = read_json(os.path.join(PARTS, "main_menu.json"))["objects"]
@@ -144,7 +209,9 @@ def main_menu(out):
     mp = c + "/MainPanel"
     mode = c + "/ModePanel"
 
-    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background"}], [
+    # the backdrop's world shows through the panel's picture
+    main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background",
+                                                             "color": [1, 1, 1, 0.35]}], [
         text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=110, anchor=TOP, color=ACCENT),
         text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=36, anchor=TOP),
         cash_label(),
@@ -218,12 +285,14 @@ def main_menu(out):
                     "rateUsPanel": d + "/RateUsPanel", "privacyPolicy": d + "/PrivacyPolicy",
                     "settingsPanel": d + "/SettingsPanel", "modePanel": mode, "mainMenuPanel": mp},
                    {"type": "MainMenuScripts"}])
-    out.write("scenes/main_menu.json", {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs]})
+    out.write("scenes/main_menu.json",
+              {"name": "Main Menu", "objects": [menu, canvas, audio_root()] + kept + [dialogs, backdrop()]})
 
 
 # ------------------------------------------------------------------------------- Garage
 
 PRICES = [0, 2000, 5000, 9000, 15000]
+BIKE_LENGTHS = [2.0, 2.05, 2.1, 2.1, 2.2]  # as the level's bikes have them
 VEHICLES = [
     # name, body colour, stats (price=wing span, stars, handling, control, fuel, speed, acceleration)
     ("Street Hopper", [0.85, 0.2, 0.2, 1], (0.30, 0.30, 0.40, 0.5, 0.5, 0.35, 0.40)),
@@ -239,33 +308,33 @@ def mesh(name, shape, size, color, pos=(0, 0, 0), active=None, rotation=None):
                active=active, rot=rotation)
 
 
+def piece(name, model_name, pos, rotation=None, scale=None, comps=None):
+    return obj(name, [model(model_name)] + (comps or []), pos=pos, rot=rotation, scale=scale)
+
+
 def bike_model(k, name, color):
-    """A low-poly bike on the turntable: children 0..2 are the part models, then the body."""
-    dark = [0.12, 0.12, 0.14, 1]
+    """The bike of vehicle k on the turntable, as the level draws it, a little larger:
+    children 0..2 are the part models, then the body."""
     metal = [0.7, 0.72, 0.76, 1]
+    length = BIKE_LENGTHS[k]
     parts = [
         obj("Wings", [], [
-            mesh("LeftWing", "box", (2.2, 0.08, 0.7), color, pos=(-1.3, 0.95, -0.1)),
-            mesh("RightWing", "box", (2.2, 0.08, 0.7), color, pos=(1.3, 0.95, -0.1)),
+            piece("LeftWing", "wing_left", (-1.3, 0.95, -0.1)),
+            piece("RightWing", "wing_right", (1.3, 0.95, -0.1)),
         ]),
         obj("Propeller", [], [
-            mesh("Hub", "cone", (0.3, 0.4, 0.3), metal, pos=(0, 0.85, 1.25), rotation=[90, 0, 0]),
-            mesh("Blade", "box", (1.6, 0.12, 0.05), dark, pos=(0, 0.85, 1.45)),
+            piece("Blade", "propeller", (0, 0.85, 1.45), scale=(0.6, 0.6, 0.6),
+                  comps=[idle(spinAxis=[0, 0, 1], spinSpeed=540)]),
         ], active=False),
         obj("Rotor", [], [
             mesh("Mast", "cylinder", (0.1, 0.7, 0.1), metal, pos=(0, 1.55, 0)),
-            mesh("Blades", "box", (3.4, 0.05, 0.18), dark, pos=(0, 1.92, 0)),
-            mesh("Blades2", "box", (0.18, 0.05, 3.4), dark, pos=(0, 1.92, 0)),
+            piece("Blades", "rotor_piece", (0, 1.92, 0), comps=[idle(spinSpeed=180)]),
         ], active=False),
         obj("Body", [], [
-            mesh("Frame", "box", (0.35, 0.35, 1.5), color, pos=(0, 0.75, 0)),
-            mesh("Tank", "box", (0.45, 0.3, 0.6), color, pos=(0, 1.0, 0.25)),
-            mesh("Seat", "box", (0.35, 0.12, 0.6), dark, pos=(0, 1.0, -0.4)),
-            mesh("FrontWheel", "cylinder", (0.75, 0.2, 0.75), dark, pos=(0, 0.38, 0.85), rotation=[0, 0, 90]),
-            mesh("RearWheel", "cylinder", (0.75, 0.25, 0.75), dark, pos=(0, 0.38, -0.8), rotation=[0, 0, 90]),
-            mesh("Fork", "box", (0.1, 0.7, 0.1), metal, pos=(0, 0.75, 0.75)),
-            mesh("Bars", "box", (0.8, 0.06, 0.06), metal, pos=(0, 1.12, 0.65)),
-        ]),
+            piece("Frame", "bike%d_body" % k, (0, 0, 0)),
+            piece("FrontWheel", "bike%d_wheel" % k, (0, 0.31, length * 0.38), rotation=[0, 0, 90]),
+            piece("RearWheel", "bike%d_wheel" % k, (0, 0.31, -length * 0.38), rotation=[0, 0, 90]),
+        ], scale=(1.2, 1.2, 1.2)),
     ]
     # Turned so the nearer wing reaches to the right, the free side: the farther one stays
     # clear of the stats panel on the left even at 4:3.
@@ -366,8 +435,9 @@ def garage(out):
         mesh("Floor", "plane", (60, 1, 60), [0.22, 0.24, 0.3, 1]),
         mesh("Stage", "cylinder", (5, 0.2, 5), [0.35, 0.37, 0.45, 1], pos=(0, 0.1, 0)),
         mesh("BackWall", "box", (40, 12, 0.5), [0.18, 0.2, 0.26, 1], pos=(0, 6, 12)),
+        # turns slowly on its own; a drag across the screen turns it by hand
         obj("Turntable", [{"type": "MeshRenderer", "mesh": "cylinder", "size": [4.4, 0.05, 4.4],
-                           "color": [0.5, 0.52, 0.6, 1]}],
+                           "color": [0.5, 0.52, 0.6, 1]}, idle(spinSpeed=24, dragTurn=360)],
             [bike_model(k, n, col) for k, (n, col, _) in enumerate(VEHICLES)], pos=(0, 0.2, 0)),
     ])
     out.write("scenes/garage.json", {"name": "Garage", "objects": camera_and_light() + [showroom, mgr, canvas, audio_root()]})
@@ -393,11 +463,15 @@ def level_selection(out, count):
              "newSprite": "level_new", "lockedLevelBg": "level_locked_bg", "unlocKedLevelBg": "level_unlocked_bg",
              "borderImage": p + "/Border", "unlockLockedNewLevel": p + "/Icon", "shine": p + "/Shine",
              "levelNumber": n},
+            {"type": "LockedHint", "hint": p + "/Unlock"},
         ], [
             image("Border", size=(200, 170), color=[1, 1, 1, 0.15]),
             image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
             text("Number", str(n), pos=(0, 25), size=(150, 80), font=60),
             image("Icon", pos=(0, -45), size=(56, 56), sprite="level_unlocked" if first else "level_locked"),
+            # what opens a locked level, shown only while it is locked
+            text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=18,
+                 color=(1, 0.85, 0.4, 1), active=False),
         ], pos=(-440 + col * 220, 175 - row * 175)))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
         text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=72, anchor=TOP, color=ACCENT),

@@ -19,9 +19,7 @@ BIKE_PARK = [0.0, 0.65, 0.0]
 # The helicopter appears hovering over the middle of its pad.
 HELI_SPAWN = [0.0, 2.5, 0.0]
 
-GREY = (0.72, 0.74, 0.78, 1)
 DARK = (0.18, 0.19, 0.21, 1)
-WHITE = (0.95, 0.95, 0.95, 1)
 YELLOW = (1.0, 0.82, 0.1, 1)
 ORANGE = (1.0, 0.45, 0.05, 1)
 
@@ -90,10 +88,11 @@ def helicopter_base():
     ])
 
 
-def aircraft_root(name, controller, collider_size, mass, parts, first=None):
+def aircraft_root(name, controller, collider_size, mass, parts, first=None, top_speed=120.0):
     children = ([first] if first else []) + parts
     return obj(name, tag="Player", comps=[
         comp("RigidBody", mass=mass, useGravity=False, angularDrag=2.0),
+        comp("EngineSound", topSpeed=top_speed, volume=0.3),
         box(collider_size),
         controller,
         comp("Blasting", blastingTemplate="Explosion"),
@@ -127,6 +126,7 @@ def propeller_plane():
              rollRate=120.0, yawRate=15.0, alignRate=3.0, maxBank=61.0)
     parts = [
         obj("Fuselage", rot=[90, 0, 0]),
+        obj("Body", comps=[model("propeller_plane", "box", [1.4, 1.4, 8])]),
         obj("Wings", pos=[0, 0.5, 0.8]),
         obj("Tail", pos=[0, 1.0, -3.6]),
         obj("Elevators", pos=[0, 0.3, -3.6]),
@@ -135,7 +135,7 @@ def propeller_plane():
             comps=[model("propeller", "box", [3.0, 0.2, 0.08]), idle(spinAxis=[0, 0, 1], spinSpeed=1440)]),
         stunt_guard([2.5, 2, 9]),
     ]
-    return aircraft_root("PropellerPlane", c, [10, 1.6, 9], 800.0, parts)
+    return aircraft_root("PropellerPlane", c, [10, 1.6, 9], 800.0, parts, top_speed=70.0)
 
 
 def helicopter():
@@ -158,7 +158,7 @@ def helicopter():
         stunt_guard([3, 3, 6.5]),
     ]
     # The fire is the first child: a crash shows it for the moment before the explosion.
-    return aircraft_root("Helicopter", c, [3, 3.2, 6.5], 900.0, parts, first=fire)
+    return aircraft_root("Helicopter", c, [3, 3.2, 6.5], 900.0, parts, first=fire, top_speed=30.0)
 
 
 def explosion():

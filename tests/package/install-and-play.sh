@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packs the built game as a Debian package, unpacks it into a temporary root and plays the
 # headless demo from there, with the source tree hidden, so the installed paths alone must do.
-# usage: install-and-play.sh BUILD_DIR SOURCE_DIR
+# usage: install-and-play.sh BUILD_DIR SOURCE_DIR [SANITIZED]
 set -euo pipefail
-build=$1 src=$2
+build=$1 src=$2 sanitized=${3:-OFF}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -23,7 +23,9 @@ done
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --explain "$tmp/root/usr/share/metainfo/com.skyshift.stunts.metainfo.xml" || fail=1
 fi
-if grep -q -a -F "$src" "$tmp/root/usr/bin/skyshift"; then
+# A sanitizer build keeps the real file names for its reports (the prefix map does not reach
+# them); the build that ships holds none.
+if [ "$sanitized" != ON ] && grep -q -a -F "$src" "$tmp/root/usr/bin/skyshift"; then
   echo "the installed binary names the source tree"
   fail=1
 fi

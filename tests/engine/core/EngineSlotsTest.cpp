@@ -29,9 +29,6 @@ TEST(EngineSlots, MadeOnFirstUseAndDestroyedWithTheirOwnerLastMadeFirst) {
         slots.get<First>().value = 7;
         EXPECT_EQ(slots.find<First>()->value, 7);
         EXPECT_EQ(&slots.get<First>(), slots.find<First>());
-        slots.drop<First>();
-        EXPECT_EQ(slots.find<First>(), nullptr);
-        EXPECT_EQ(slots.get<First>().value, 0);  // a fresh value after a drop
         order.clear();
     }
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));

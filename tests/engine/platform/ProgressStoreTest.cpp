@@ -26,7 +26,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "support/EngineFixture.h"
 
 namespace sky {
 namespace {
@@ -971,6 +973,25 @@ TEST(ProgressStoreTest, DamageMadeWhileRunningIsFoundAtAPauseAndAtClose) {
         EXPECT_EQ(store.read("Tutorial"), 1);
         EXPECT_EQ(store.read("Sound"), c.atPause ? 1 : 0);
     }
+}
+
+// The running game: a pause is the check's moment (a phone may end a paused app unasked).
+class PausedGameTest : public skytest::EngineFixture {};
+
+TEST_F(PausedGameTest, APauseChecksTheStoreOnDisk) {
+    for (int i = 0; i < kManyKeys; ++i) engine().prefs().write("key_" + std::to_string(i), 1000 + i);
+    const fs::path file = engine().prefs().file();
+    OtherCopy(file).run("PRAGMA wal_checkpoint(TRUNCATE)");  // everything in the file itself
+    damageEveryLeaf(file);
+    log_.clear();
+    engine().setApplicationPaused(true);
+    EXPECT_TRUE(log_.contains("found it damaged")) << testing::PrintToString(log_.lines());
+    EXPECT_TRUE(engine().prefs().persistent());
+    engine_.reset();
+    ProgressStore store(file.parent_path());
+    int wrong = 0;
+    EXPECT_EQ(keysKept(store, 1000, wrong), kManyKeys);
+    EXPECT_EQ(wrong, 0);
 }
 
 // Writes `values` from a child that is then killed, so they are left in its -wal only.

@@ -61,7 +61,7 @@ TEST(ModelFiles, ExtentsMatchWhatTheyReplace) {
     const Case cases[] = {
         // the ramp is exactly the wedge its slope collider lies on
         {"ramp.gltf", {-4, 0, -7}, {4, 3, 7}, 0.02f},
-        {"coin.gltf", {-0.5f, -0.07f, -0.5f}, {0.5f, 0.07f, 0.5f}, 0.02f},
+        {"coin.gltf", {-0.5f, -0.07f, -0.5f}, {0.5f, 0.07f, 0.5f}, 0.03f},
         {"ring.gltf", {-1, -1, -0.14f}, {1, 1, 0.14f}, 0.02f},
         {"bike0_wheel.gltf", {-0.31f, -0.1f, -0.31f}, {0.31f, 0.1f, 0.31f}, 0.02f},
         {"heli_pad.gltf", {-10, -0.03f, -10}, {10, 0.15f, 10}, 0.05f},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Reflection.h"
@@ -206,6 +209,53 @@ TEST_F(TweenTest, DelayedInstantTweenWaitsForItsDelay) {
     EXPECT_EQ(o.transform().localScale, (Vec3{3, 3, 3}));
     frames(1);
     EXPECT_EQ(completions, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Restarted from its own completion, as a looping pulse does: each cycle starts the frame
+// after the last ended, the cycles keep their order among other tweens, and an id kept
+// from an ended cycle no longer reaches the new one.
+TEST_F(TweenTest, ATweenRestartedFromItsCompletionLoopsInPlace) {
+    auto& a = make("A");
+    auto& b = make("B");
+    std::vector<std::string> ends;
+    std::vector<int> ids;
+    std::function<void(Object&, const std::string&)> cycle = [&](Object& o, const std::string& name) {
+        o.transform().localScale = {1, 1, 1};
+        ids.push_back(tweens().scale(o, {2, 2, 2}, 0.5f).delay(1.0f / 60).onComplete([&, name, target = &o] {
+            ends.push_back(name);
+            cycle(*target, name);
+        }));
+    };
+    cycle(a, "a");
+    cycle(b, "b");
+    frames(31 * 3);  // three cycles of 30 frames and a frame's wait
+    EXPECT_EQ(ends, (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+    EXPECT_EQ(tweens().count(), 2u);
+    EXPECT_FALSE(tweens().running(ids.front()));
+    tweens().cancel(ids.front());  // an ended cycle's id: the running one goes on
+    frames(31);
+    EXPECT_EQ(ends.size(), 8u);
+}
+
+// A completion step keeps a small capture inside the tween and a large one on the heap;
+// an empty function is no step.
+TEST(TweenStepTest, RunsWhatItHoldsWhateverItsSize) {
+    int calls = 0;
+    std::array<int, 64> big{};
+    big[63] = 5;
+    TweenStep small([&] { ++calls; });
+    TweenStep large([&, big] { calls += big[63]; });
+    TweenStep none{std::function<void()>{}};
+    EXPECT_FALSE(bool(none));
+    TweenStep moved(std::move(large));
+    EXPECT_FALSE(bool(large));  // NOLINT: read after the move on purpose
+    small();
+    moved();
+    EXPECT_EQ(calls, 6);
 }
 
 }  // namespace
