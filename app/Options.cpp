@@ -34,6 +34,11 @@ std::filesystem::path findAssetDir(const std::filesystem::path& binary) {
 std::filesystem::path defaultAssetDir() {
     if (const char* env = std::getenv("SKYSHIFT_ASSETS"); env && *env) return env;
     std::error_code ec;
+#if defined(__EMSCRIPTEN__)
+    // The page carries its assets packed at /assets; under node the tree's own are read.
+    if (std::filesystem::is_directory("/assets/scenes", ec)) return "/assets";
+    return SKY_WEB_TREE_ASSETS;
+#endif
     return findAssetDir(std::filesystem::read_symlink("/proc/self/exe", ec));
 }
 

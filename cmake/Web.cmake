@@ -36,6 +36,9 @@ endforeach()
 sky_web_lib(sky_web_bullet libbullet.a "${sky_bullet_include}")
 sky_web_lib(sky_web_sdl libSDL2.a "${sky_sdl_include}")
 
+# tiny_gltf.h sits with the other header-only libraries.
+set(TINYGLTF_INCLUDE_DIR "${SKY_WEB_HEADERS}" CACHE PATH "" FORCE)
+
 add_library(sky_web_headers INTERFACE)
 target_include_directories(sky_web_headers SYSTEM INTERFACE "${SKY_WEB_HEADERS}")
 
@@ -73,9 +76,11 @@ function(sky_web_outputs)
     endif()
   endforeach()
   set_target_properties(skyshift PROPERTIES OUTPUT_NAME skyshift SUFFIX ".js")
-  target_link_options(skyshift PRIVATE "--preload-file=${SKY_ASSET_DIR}@${SKY_ASSET_DIR}" ${pack}
+  target_link_options(skyshift PRIVATE "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets" ${pack}
                       "--pre-js=${CMAKE_SOURCE_DIR}/scripts/web/page-pre.js"
                       -sEXPORTED_RUNTIME_METHODS=ccall,FS -sENVIRONMENT=web)
+  # The page finds its assets packed at /assets; node reads them from this tree.
+  target_compile_definitions(sky_app PRIVATE SKY_WEB_TREE_ASSETS="${CMAKE_SOURCE_DIR}/assets")
   add_executable(skyshift_node app/main.cpp)
   target_compile_options(skyshift_node PRIVATE ${SKY_WARNINGS})
   target_link_libraries(skyshift_node PRIVATE sky_engine sky_kit sky_game sky_app)

@@ -82,25 +82,13 @@ TEST(DriverRun, SetNamingNoSettableFieldIsABadCommandLine) {
     EXPECT_EQ(text.status, 0) << text.out;  // a text field takes the bare word as text
 }
 
-PlayResult runCommand(const std::string& cmd) {
-    PlayResult r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 TEST(DriverRun, ScriptThatCannotBeReadIsAnErrorSayingWhy) {
     skytest::TempDir dir;
     std::filesystem::create_directories(dir.path() / "folder");
     std::ofstream(dir.path() / "long.txt") << "frames 1\n"
                                            << std::string(sky::app::Driver::kMaxLineBytes + 1, 'a');
-    const std::string game =
-        std::string(SKY_BINARY) + " --headless --data-dir " + (dir.path() / "data").string();
+    // Shell words after the binary (one case feeds it a folder as standard input).
+    const std::string game = "--headless --data-dir " + (dir.path() / "data").string();
     struct Case {
         const char* name;
         std::string cmd;
@@ -114,7 +102,7 @@ TEST(DriverRun, ScriptThatCannotBeReadIsAnErrorSayingWhy) {
          "error: script line 2 is longer than"},
     };
     for (const Case& c : cases) {
-        PlayResult r = runCommand(c.cmd);
+        PlayResult r = skytest::runGame(c.cmd);
         EXPECT_EQ(r.status, 3) << c.name << "\n" << r.out;
         EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << "\n" << r.out;
     }
