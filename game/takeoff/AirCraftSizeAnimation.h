@@ -29,12 +29,6 @@ class AirCraftSizeAnimation : public sky::Component {
     sky::Vec3 rightWingPosition{};
     sky::Ref<sky::Object> propellerPlaneVehicle;
 
-    void ScaleZ();
-    void ScaleY();
-    void LeftWingPosition();
-    void RightWingPosition();
-    void GunPosition();
-    sky::Routine FadeAnimation();
     void InstantiatingTemplate();
 
     void onStart() override;

@@ -7,7 +7,8 @@
 
 // Turns the parked bike into the jet: the body stretches in three scale steps with small
 // lifts, the wings slide out with a metal clang each, and behind a black screen the jet is
-// created, the flight camera and controls take over and the mode's rings come on.
+// created, the flight camera and controls take over and the mode's rings come on. The
+// sequence is the fixed-wing members' table (StretchSteps), played by SequenceRunner.
 class CarSizeAnimation : public sky::Component {
     SKY_COMPONENT(CarSizeAnimation)
   public:
@@ -30,12 +31,6 @@ class CarSizeAnimation : public sky::Component {
     sky::Vec3 rightWingPosition{};
     sky::Ref<sky::Object> planeVeicle;
 
-    void ScaleZ();
-    void ScaleY();
-    void LeftWingPosition();
-    void RightWingPosition();
-    void GunPosition();
-    sky::Routine FadeAnimation();
     void InstantiatingTemplate();
 
     void onStart() override;

@@ -1,10 +1,13 @@
 #include "game/takeoff/HelicopterSizeAnimation.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/takeoff/SequenceHost.h"
+#include "game/takeoff/SequenceRunner.h"
+#include "game/takeoff/StretchSteps.h"
 #include "game/takeoff/TakeOffSupport.h"
 #include "kit/cameras/CarCamera.h"
 #include "kit/cameras/CarCameraSettings.h"
@@ -35,71 +38,64 @@ SKY_DESCRIBE(HelicopterSizeAnimation) {
 }
 
 void HelicopterSizeAnimation::onStart() {
-    auto& settings = object().require<kit::CarCameraSettings>();
-    settings.distance = float(camDistance);
-    settings.height = float(camHeight);
-    driveCam->distance = float(camDistance);
-    driveCam->height = float(camHeight);
-    driveCanvasConttrols->setActive(false);
-    const Vec3& s = carScale;
-    engine()
-        .tweens()
-        .scale(object(), {s.x, 1, 1}, 0.5f)
-        .ease(Ease::ElasticOut)
-        .delay(0.75f)
-        .onComplete([this] { ScaleZ(); }, this);
-}
-
-void HelicopterSizeAnimation::ScaleZ() {
-    const Vec3& s = carScale;
-    engine().tweens().scale(object(), {s.x, 1, s.x}, -0.5f).onComplete([this] { ScaleY(); }, this);
-}
-
-void HelicopterSizeAnimation::ScaleY() {
-    engine()
-        .tweens()
-        .scale(object(), carScale, 0.5f)
-        .ease(Ease::ElasticOut)
-        .onComplete([this] { HeliPropllerPosition(); }, this);
-    takeoff::lift(object(), heightValue);
-}
-
-void HelicopterSizeAnimation::HeliPropllerPosition() {
-    HeliPropellerWing->setActive(true);
-    engine()
-        .tweens()
-        .moveLocal(*HeliPropellerWing, HeliPropellerWingPosition, 0.5f)
-        .ease(Ease::ElasticOut)
-        .onComplete([this] { startFaderRoutine(); }, this);
-}
-
-void HelicopterSizeAnimation::startFaderRoutine() {
-    Blackscreen->setActive(true);
-    takeoff::SequenceHost::run(engine(), "HelicopterSizeAnimation.FadeAnimation", FadeAnimation());
-}
-
-Routine HelicopterSizeAnimation::FadeAnimation() {
-    Handle<Component> self(this);
-    Blackscreen->setActive(true);
-    log::info("FadeAnimation AirCraftAnimation  ----- FadeIn");
-    takeoff::startImageFade(*Blackscreen, false);
-    co_await waitSeconds(1.4);
-    if (!self.get()) co_return;
-    touchCanvas->setActive(true);
-    InstantiatingTemplate();
-    log::info("HelicopterSizeAnimation: helicopter created at " + takeOffSpawnPostion->path());
-    takeoff::startImageFade(*Blackscreen, true);
-    co_await waitSeconds(0.8);
-    if (!self.get()) co_return;
-    Blackscreen->setActive(false);
+    takeoff::SequenceSteps steps{
+        {.run =
+             [this] {
+                 auto& settings = object().require<kit::CarCameraSettings>();
+                 settings.distance = float(camDistance);
+                 settings.height = float(camHeight);
+                 driveCam->distance = float(camDistance);
+                 driveCam->height = float(camHeight);
+                 driveCanvasConttrols->setActive(false);
+             },
+         .tween =
+             [this] {
+                 return takeoff::stretch(object(), {carScale.x, 1, 1}, 0.75f);
+             }},
+        // ScaleZ
+        {.tween =
+             [this] {
+                 return takeoff::scaleAtOnce(object(), {carScale.x, 1, carScale.x});
+             }},
+        // ScaleY: the lift comes with the last stretch.
+        {.run = [this] { takeoff::lift(object(), heightValue); },
+         .tween = [this] { return takeoff::stretch(object(), carScale); }},
+        // HeliPropllerPosition
+        {.run = [this] { HeliPropellerWing->setActive(true); },
+         .tween =
+             [this] {
+                 return engine()
+                     .tweens()
+                     .moveLocal(*HeliPropellerWing, HeliPropellerWingPosition, 0.5f)
+                     .ease(Ease::ElasticOut);
+             }},
+        // startFaderRoutine
+        {.run = [this] { Blackscreen->setActive(true); }},
+        // FadeAnimation, on a host: it goes on after the swap hides the bike.
+        {.run =
+             [this] {
+                 Blackscreen->setActive(true);
+                 log::info("FadeAnimation AirCraftAnimation  ----- FadeIn");
+                 takeoff::startImageFade(*Blackscreen, false);
+             },
+         .wait = 1.4,
+         .host = "HelicopterSizeAnimation.FadeAnimation"},
+        {.run =
+             [this] {
+                 touchCanvas->setActive(true);
+                 InstantiatingTemplate();
+                 log::info("HelicopterSizeAnimation: helicopter created at " + takeOffSpawnPostion->path());
+                 takeoff::startImageFade(*Blackscreen, true);
+             },
+         .wait = 0.8},
+        {.run = [this] { Blackscreen->setActive(false); }},
+    };
+    takeoff::SequenceRunner::play(*this, std::move(steps));
 }
 
 void HelicopterSizeAnimation::InstantiatingTemplate() {
-    Object& heli = takeoff::spawnAt(engine(), helicopterVehicleTemplate, *takeOffSpawnPostion);
-    helicopterVehicle = &heli;
-    driveCamObj->setActive(false);
-    takeoff::moveToPose(*multiPurposeCameerRig, *CamPosition);
-    multiPurposeCameerRig->setActive(true);
+    Object& heli = takeoff::swapIn(*this, helicopterVehicleTemplate, takeOffSpawnPostion, helicopterVehicle,
+                                   driveCamObj, multiPurposeCameerRig, CamPosition);
     multiPurposeCameerRig->require<kit::FollowTargetCamera>().target = &heli;
     object().setActive(false);
 }

@@ -28,11 +28,6 @@ class HelicopterSizeAnimation : public sky::Component {
     sky::Vec3 HeliPropellerWingPosition{};
     float heightValue = 0;
 
-    void ScaleZ();
-    void ScaleY();
-    void HeliPropllerPosition();
-    void startFaderRoutine();
-    sky::Routine FadeAnimation();
     void InstantiatingTemplate();
 
     void onStart() override;

@@ -1,5 +1,7 @@
 #include "game/takeoff/HelicopterTakeOff.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -7,9 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/RigidBody.h"
-#include "game/effects/ImageFade.h"
 #include "game/shell/Keys.h"
 #include "game/takeoff/HelicopterSizeAnimation.h"
+#include "game/takeoff/SequenceRunner.h"
 #include "game/takeoff/TakeOffSupport.h"
 
 using namespace sky;
@@ -73,25 +75,31 @@ void HelicopterTakeOff::startCutScene() {
 
 Routine HelicopterTakeOff::FadeAnimationBeforetakeOff(Object* carObject) {
     Ref<Object> car = carObject;
-    Blackscreen->setActive(true);
-    startFade(false);
-    log::info("FadeAnimationBeforetakeOff   ----- FadeIn");
-    co_await waitSeconds(1.4);
-
-    driveConttrolsButtons->setActive(false);
-    HelicopterPropellerButton->setActive(false);
-    takeoff::moveToPose(*car, *spawnPostion);
-    car->require<RigidBody>().isKinematic = false;
-    log::info("FadeAnimationBeforetakeOff   ----- FadeOut");
-    startFade(true);
-    co_await waitSeconds(0.8);
-
-    Blackscreen->setActive(false);
-    StartPartsAssigningAnimation(*car);
-}
-
-void HelicopterTakeOff::startFade(bool fadeAway) {
-    takeoff::startImageFade(*Blackscreen, fadeAway);
+    takeoff::SequenceSteps steps{
+        {.run =
+             [this] {
+                 Blackscreen->setActive(true);
+                 takeoff::startImageFade(*Blackscreen, false);
+                 log::info("FadeAnimationBeforetakeOff   ----- FadeIn");
+             },
+         .wait = 1.4},
+        {.run =
+             [this, car] {
+                 driveConttrolsButtons->setActive(false);
+                 HelicopterPropellerButton->setActive(false);
+                 takeoff::moveToPose(*car, *spawnPostion);
+                 car->require<RigidBody>().isKinematic = false;
+                 log::info("FadeAnimationBeforetakeOff   ----- FadeOut");
+                 takeoff::startImageFade(*Blackscreen, true);
+             },
+         .wait = 0.8},
+        {.run =
+             [this, car] {
+                 Blackscreen->setActive(false);
+                 StartPartsAssigningAnimation(*car);
+             }},
+    };
+    return takeoff::SequenceRunner::routine(*this, std::move(steps));
 }
 
 void HelicopterTakeOff::StartPartsAssigningAnimation(Object& car) {

@@ -28,8 +28,6 @@ class HelicopterTakeOff : public sky::Component {
     void onTriggerExit(const sky::Contact& contact) override;
 
   private:
-    void startFade(bool fadeAway);
-
     bool started_ = false;
     bool reportedPart_ = false;
 };

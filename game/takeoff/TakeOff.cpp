@@ -1,5 +1,8 @@
 #include "game/takeoff/TakeOff.h"
 
+#include <memory>
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/anim/PathAnimation.h"
 #include "engine/core/Log.h"
@@ -12,6 +15,7 @@
 #include "game/shell/SceneNames.h"
 #include "game/takeoff/AirCraftSizeAnimation.h"
 #include "game/takeoff/CarSizeAnimation.h"
+#include "game/takeoff/SequenceRunner.h"
 #include "game/takeoff/TakeOffSupport.h"
 #include "kit/cameras/CarCamera.h"
 
@@ -94,28 +98,40 @@ void TakeOff::startCutScene() {
 
 Routine TakeOff::FadeAnimationBeforetakeOff(Object* carObject) {
     Ref<Object> car = carObject;
-    Blackscreen->setActive(true);
-    Blackscreen->require<ImageFade>().FadeImageIN();
-    log::info("Fade Animation Before TakeOff   ----- FadeIn");
-    co_await waitSeconds(2);
-
-    Object* parent = car->parent();
-    Ref<Object> vehicle = parent ? parent->parent() : nullptr;
-    if (!vehicle) throw SceneError("'" + car->path() + "' has no vehicle root two levels above it");
-    vehicle->require<RigidBody>().isKinematic = true;
-    driveConttrolsButtons->setActive(false);
-    takeoff::moveToPose(*vehicle, *spawnPostion);
-    log::info("Fade Animation Before TakeOff   ----- FadeOut");
-    Blackscreen->require<ImageFade>().FadeImageOut();
-    _bikeCam->setActive(false);
-    driveCam->setActive(true);
-    driveCam->require<kit::CarCamera>().target = RotatingObject.get();
-    RotatingObject->setActive(true);
-    object().require<PathAnimation>().setEnabled(true);
-    co_await waitSeconds(0.8);
-
-    StartPartsAssigningAnimation(*vehicle);
-    Blackscreen->setActive(false);
+    auto vehicle = std::make_shared<Ref<Object>>();  // the car's root, found at the cut
+    takeoff::SequenceSteps steps{
+        {.run =
+             [this] {
+                 Blackscreen->setActive(true);
+                 Blackscreen->require<ImageFade>().FadeImageIN();
+                 log::info("Fade Animation Before TakeOff   ----- FadeIn");
+             },
+         .wait = 2},
+        {.run =
+             [this, car, vehicle] {
+                 Object* parent = car->parent();
+                 *vehicle = parent ? parent->parent() : nullptr;
+                 if (!*vehicle)
+                     throw SceneError("'" + car->path() + "' has no vehicle root two levels above it");
+                 (*vehicle)->require<RigidBody>().isKinematic = true;
+                 driveConttrolsButtons->setActive(false);
+                 takeoff::moveToPose(**vehicle, *spawnPostion);
+                 log::info("Fade Animation Before TakeOff   ----- FadeOut");
+                 Blackscreen->require<ImageFade>().FadeImageOut();
+                 _bikeCam->setActive(false);
+                 driveCam->setActive(true);
+                 driveCam->require<kit::CarCamera>().target = RotatingObject.get();
+                 RotatingObject->setActive(true);
+                 object().require<PathAnimation>().setEnabled(true);
+             },
+         .wait = 0.8},
+        {.run =
+             [this, vehicle] {
+                 StartPartsAssigningAnimation(**vehicle);
+                 Blackscreen->setActive(false);
+             }},
+    };
+    return takeoff::SequenceRunner::routine(*this, std::move(steps));
 }
 
 void TakeOff::StartPartsAssigningAnimation(Object& car) {

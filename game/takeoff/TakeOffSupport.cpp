@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ProgressStore.h"
-#include "engine/tween/TweenSystem.h"
 #include "game/shell/Keys.h"
 
 using namespace sky;
@@ -67,18 +66,6 @@ void activateModeCheckPoints(Engine& engine) {
 void startImageFade(Object& blackscreen, bool fadeAway) {
     auto& fade = blackscreen.require<ImageFade>();
     fade.startRoutine(fade.FadeImage(fadeAway));
-}
-
-}  // namespace takeoff
-
-namespace takeoff {
-
-void fitWing(Component& owner, AudioSource& sound, const AudioClipRef& clank, Object& wing, const Vec3& to,
-             float soundDelay, float delay, std::function<void()> next) {
-    wing.setActive(true);
-    sound.clip = clank;
-    sound.playDelayed(soundDelay);
-    owner.engine().tweens().moveLocal(wing, to, 0.2f).delay(delay).onComplete(std::move(next), &owner);
 }
 
 }  // namespace takeoff

@@ -1,9 +1,7 @@
 #pragma once
 // Small steps the take-off zones, the transformation sequences and the blasts share.
-#include <functional>
 #include <string>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Object.h"
 
@@ -28,11 +26,6 @@ void moveToPose(sky::Object& o, const sky::Object& from);
 void lift(sky::Object& o, float h);
 // A copy of the template at the pose of `at`; a template that cannot be built is a scene error.
 sky::Object& spawnAt(sky::Engine& engine, const sky::TemplateRef& templ, const sky::Object& at);
-// One wing of a stretch: shown, its metal clank played after `soundDelay`, and moved in
-// 0.2 s to `to` after `delay`; `next` runs once it is in place (while `owner` lives).
-void fitWing(sky::Component& owner, sky::AudioSource& sound, const sky::AudioClipRef& clank,
-             sky::Object& wing, const sky::Vec3& to, float soundDelay, float delay,
-             std::function<void()> next);
 
 }  // namespace takeoff
 
