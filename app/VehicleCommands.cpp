@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AutopilotTargets.h"
 #include "app/Driver.h"
 #include "app/StateHash.h"
 #include "engine/physics/RigidBody.h"
+#include "game/level/CourseTargets.h"
 #include "kit/autopilot/Autopilot.h"
 #include "kit/input/VehicleControls.h"
 #include "kit/vehicles/MotorbikeController.h"
@@ -30,7 +30,7 @@ std::string number(float v) {
 
 void autopilotCommand(Driver& d, const std::vector<std::string>& a) {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) d.fail("usage: autopilot on|off");
-    installGameAutopilot(d.engine());
+    ::level::installCourseAutopilot(d.engine());
     kit::autopilot(d.engine()).enabled = a[0] == "on";
 }
 

@@ -1,4 +1,4 @@
-#include "app/AutopilotTargets.h"
+#include "game/level/CourseTargets.h"
 
 #include <cmath>
 
@@ -8,8 +8,11 @@
 #include "game/effects/myLookAt.h"
 #include "game/level/CheckPointCollect.h"
 #include "game/shell/Keys.h"
+#include "game/shell/SceneNames.h"
 
-namespace sky::app {
+using namespace sky;
+
+namespace level {
 
 namespace {
 
@@ -50,7 +53,7 @@ Object* nextStunt(Engine& engine, const Vec3& from) {
     Object* best = nullptr;
     float bestDistance = 1e30f;
     engine.scene().forEachObject([&](Object& o) {
-        if (o.tag() != "Stunt" || !o.activeInHierarchy() || !o.parent()) return;
+        if (o.tag() != tags::Stunt || !o.activeInHierarchy() || !o.parent()) return;
         Object* marker = o.find("Marker");
         if (marker && !marker->activeSelf()) return;
         float d = (o.transform().position() - from).length();
@@ -108,16 +111,16 @@ Vec3 rampApproach(const Pose& ramp, const Vec3& bike) {
     return ramp.position + fwd * std::min(along * 0.6f, -kRunUp * 0.5f);
 }
 
-std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, const kit::VehicleState& s) {
+std::optional<kit::AutopilotTarget> courseTarget(Engine& engine, const kit::VehicleState& s) {
     if (s.kind == kit::VehicleKind::Bike) {
-        if (Object* target = arrowTarget(engine, "arrow")) return point(target->transform().position());
-        Object* tutorial = engine.findWithTag("tutorialMode");
+        if (Object* target = arrowTarget(engine, tags::arrow)) return point(target->transform().position());
+        Object* tutorial = engine.findWithTag(tags::tutorialMode);
         if (tutorial) {
             if (Object* stunt = nextStunt(engine, s.position); stunt && stunt->parent())
                 return point(rampApproach(stunt->parent()->transform().worldPose(), s.position));
         }
         // No arrow: ride to the base the chosen part takes off from.
-        bool heli = engine.prefs().read(keys::PartAttached) == 2;
+        bool heli = engine.prefs().read(keys::PartAttached) == parts::Heli;
         if (Object* base = activeNamed(engine, heli ? "HelicopterBase" : "AirplaneBase")) {
             Object* spot = base->find("BikeSpawn");
             Vec3 goal = (spot ? spot : base)->transform().position();
@@ -130,7 +133,7 @@ std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, const ki
     }
     // In the air the mode aims the air arrow at its next ring.
     // (A lap of the free loop aims it again at rings passed before.)
-    if (Object* ring = arrowTarget(engine, "takeoffarrow"); ring && ring->activeInHierarchy())
+    if (Object* ring = arrowTarget(engine, tags::takeoffarrow); ring && ring->activeInHierarchy())
         return ringTarget(*ring);
     // Otherwise the first shown ring not yet collected, in scene order.
     Object* next = nullptr;
@@ -142,10 +145,10 @@ std::optional<kit::AutopilotTarget> gameAutopilotTarget(Engine& engine, const ki
     return std::nullopt;
 }
 
-void installGameAutopilot(Engine& engine) {
+void installCourseAutopilot(Engine& engine) {
     kit::autopilot(engine).provider = [](Engine& e, const kit::VehicleState& s) {
-        return gameAutopilotTarget(e, s);
+        return courseTarget(e, s);
     };
 }
 
-}  // namespace sky::app
+}  // namespace level
