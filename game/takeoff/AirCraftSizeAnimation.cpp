@@ -32,23 +32,10 @@ SKY_DESCRIBE(AirCraftSizeAnimation) {
 }
 
 void AirCraftSizeAnimation::onStart() {
-    takeoff::SequenceRunner::play(
-        *this, takeoff::fixedWingSteps({.owner = *this,
-                                        .host = "AirCraftSizeAnimation.FadeAnimation",
-                                        .scale = carScale,
-                                        .soundMaster = soundMaster,
-                                        .metalHitSound = metalHitSound,
-                                        .leftWing = leftWing,
-                                        .rightWing = rightWing,
-                                        .leftWingPosition = leftWingPosition,
-                                        .rightWingPosition = rightWingPosition,
-                                        .driveCanvas = driveCanvas,
-                                        .driveCanvasConttrols = driveCanvasConttrols,
-                                        .Blackscreen = Blackscreen,
-                                        .releasedAtStart = true,
-                                        .startLog = false,
-                                        .showPanel = [this] { airCraftControllerUI->setActive(true); },
-                                        .swap = [this] { InstantiatingTemplate(); }}));
+    takeoff::FixedWing plane = takeoff::fixedWing(*this, "AirCraftSizeAnimation.FadeAnimation", carScale);
+    plane.releasedAtStart = true;  // moved by physics through its stretch
+    plane.showPanel = [this] { airCraftControllerUI->setActive(true); };
+    takeoff::SequenceRunner::play(*this, takeoff::fixedWingSteps(plane));
 }
 
 void AirCraftSizeAnimation::InstantiatingTemplate() {

@@ -36,30 +36,15 @@ SKY_DESCRIBE(CarSizeAnimation) {
 }
 
 void CarSizeAnimation::onStart() {
-    takeoff::SequenceRunner::play(
-        *this, takeoff::fixedWingSteps(
-                   {.owner = *this,
-                    .host = "CarSizeAnimation.FadeAnimation",
-                    .scale = carPosition,
-                    .soundMaster = soundMaster,
-                    .metalHitSound = metalHitSound,
-                    .leftWing = leftWing,
-                    .rightWing = rightWing,
-                    .leftWingPosition = leftWingPosition,
-                    .rightWingPosition = rightWingPosition,
-                    .driveCanvas = driveCanvas,
-                    .driveCanvasConttrols = driveCanvasConttrols,
-                    .Blackscreen = Blackscreen,
-                    .releasedAtStart = false,
-                    .startLog = true,
-                    .showPanel =
-                        [this] {
-                            JetWingPlaneControllerUI->setActive(true);
-                            // The hint plays until the tutorial is done.
-                            if (engine().prefs().read(keys::Tutorial) == 0)
-                                JetWingPlaneControllerUI->require<PathAnimation>().setEnabled(true);
-                        },
-                    .swap = [this] { InstantiatingTemplate(); }}));
+    takeoff::FixedWing jet = takeoff::fixedWing(*this, "CarSizeAnimation.FadeAnimation", carPosition);
+    jet.startLog = true;
+    jet.showPanel = [this] {
+        JetWingPlaneControllerUI->setActive(true);
+        // The hint plays until the tutorial is done.
+        if (engine().prefs().read(keys::Tutorial) == 0)
+            JetWingPlaneControllerUI->require<PathAnimation>().setEnabled(true);
+    };
+    takeoff::SequenceRunner::play(*this, takeoff::fixedWingSteps(jet));
 }
 
 void CarSizeAnimation::InstantiatingTemplate() {

@@ -47,7 +47,7 @@ Pause runSteps(const RunPtr& r, size_t i) {
 
 // Inside a routine: from step `from`, or (`waiting`) from the wait of the step `from`,
 // which has run already. One routine carries the waits that follow one another, so the
-// sequence keeps its place among the routines started before it.
+// sequence keeps its place among the routines started after it.
 Routine playIn(RunPtr r, size_t from, bool waiting) {
     Pause p = waiting ? Pause{Stop::Wait, from} : runSteps(r, from);
     while (p.why == Stop::Wait) {
@@ -58,7 +58,8 @@ Routine playIn(RunPtr r, size_t from, bool waiting) {
     if (p.why == Stop::Host) goOn(r, p);
 }
 
-// Outside a routine (at the start, or at a tween's end): starts what the pause needs.
+// Starts what a pause needs: the host's routine, or a routine for a wait reached outside one
+// (at the start, or at a tween's end).
 void goOn(const RunPtr& r, Pause p) {
     if (p.why == Stop::Host) {
         r->host = r->steps[p.at].host;

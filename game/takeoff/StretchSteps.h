@@ -40,6 +40,27 @@ struct FixedWing {
     std::function<void()> swap;  // the holder's InstantiatingTemplate
 };
 SequenceSteps fixedWingSteps(const FixedWing& w);
+// The description of a fixed-wing holder from the fields the two share by name; the caller
+// sets what differs.
+template <class Holder>
+FixedWing fixedWing(Holder& h, const char* host, const sky::Vec3& scale) {
+    return {.owner = h,
+            .host = host,
+            .scale = scale,
+            .soundMaster = h.soundMaster,
+            .metalHitSound = h.metalHitSound,
+            .leftWing = h.leftWing,
+            .rightWing = h.rightWing,
+            .leftWingPosition = h.leftWingPosition,
+            .rightWingPosition = h.rightWingPosition,
+            .driveCanvas = h.driveCanvas,
+            .driveCanvasConttrols = h.driveCanvasConttrols,
+            .Blackscreen = h.Blackscreen,
+            .releasedAtStart = false,
+            .startLog = false,
+            .showPanel = {},
+            .swap = [&h] { h.InstantiatingTemplate(); }};
+}
 
 // The common part of the swap: the aircraft made at `spawn` and kept in `made`, the ground
 // camera hidden and the flight camera rig shown at its start pose. The caller points the

@@ -61,6 +61,13 @@ class CourseTargetsScene : public skytest::EngineFixture {
         a.setTag(tag);
         a.add<myLookAt>().target = &target;
     }
+    // The tutorial with one stunt ramp; a jumped one has its marker hidden.
+    void tutorialRamp(const Vec3& p, bool jumped) {
+        make("Tutorial").setTag("tutorialMode");
+        Object& stunt = make("StuntZone", &at("Ramp", p));
+        stunt.setTag("Stunt");
+        make("Marker", &stunt).setActive(!jumped);
+    }
     std::optional<kit::AutopilotTarget> target(kit::VehicleKind kind) {
         kit::VehicleState s;
         s.kind = kind;
@@ -94,20 +101,12 @@ TEST_F(CourseTargetsScene, OnTheGroundTheArrowTheTutorialsRampOrTheChosenBase) {
          Vec3{0, 0, 50}},
         {"the tutorial: its ramp not yet jumped, ridden along its axis", 2,
          [](CourseTargetsScene& t) {
-             t.make("Tutorial").setTag("tutorialMode");
-             Object& ramp = t.at("Ramp", {0, 0, 10});
-             Object& stunt = t.make("StuntZone", &ramp);
-             stunt.setTag("Stunt");
-             t.make("Marker", &stunt);
+             t.tutorialRamp({0, 0, 10}, false);
          },
          Vec3{0, 0, 40}},  // behind it on its axis: over it, 30 m past
         {"the tutorial: a ramp jumped (its marker hidden) is passed by", 2,
          [](CourseTargetsScene& t) {
-             t.make("Tutorial").setTag("tutorialMode");
-             Object& ramp = t.at("Ramp", {40, 0, 20});
-             Object& stunt = t.make("StuntZone", &ramp);
-             stunt.setTag("Stunt");
-             t.make("Marker", &stunt).setActive(false);
+             t.tutorialRamp({40, 0, 20}, true);
          },
          Vec3{0, 0, 50}},
     };
