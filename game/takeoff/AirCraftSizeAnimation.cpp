@@ -28,14 +28,46 @@ SKY_DESCRIBE(AirCraftSizeAnimation) {
         .field("leftWingPosition", &AirCraftSizeAnimation::leftWingPosition)
         .field("rightWingPosition", &AirCraftSizeAnimation::rightWingPosition)
         .field("propellerPlaneVehicle", &AirCraftSizeAnimation::propellerPlaneVehicle)
+        .op("ScaleZ", &AirCraftSizeAnimation::ScaleZ)
+        .op("ScaleY", &AirCraftSizeAnimation::ScaleY)
+        .op("LeftWingPosition", &AirCraftSizeAnimation::LeftWingPosition)
+        .op("RightWingPosition", &AirCraftSizeAnimation::RightWingPosition)
+        .op("GunPosition", &AirCraftSizeAnimation::GunPosition)
+        .op("FadeAnimation", &AirCraftSizeAnimation::FadeAnimation)
         .op("InstantiatingTemplate", &AirCraftSizeAnimation::InstantiatingTemplate);
 }
 
-void AirCraftSizeAnimation::onStart() {
+takeoff::FixedWing AirCraftSizeAnimation::wing() {
     takeoff::FixedWing plane = takeoff::fixedWing(*this, "AirCraftSizeAnimation.FadeAnimation", carScale);
     plane.releasedAtStart = true;  // moved by physics through its stretch
     plane.showPanel = [this] { airCraftControllerUI->setActive(true); };
-    takeoff::SequenceRunner::play(*this, takeoff::fixedWingSteps(plane));
+    return plane;
+}
+
+void AirCraftSizeAnimation::onStart() {
+    takeoff::SequenceRunner::play(*this, takeoff::fixedWingSteps(*this, wing()));
+}
+
+TweenSystem::Builder AirCraftSizeAnimation::ScaleZ() {
+    return takeoff::scaleZ(wing());
+}
+
+TweenSystem::Builder AirCraftSizeAnimation::ScaleY() {
+    return takeoff::scaleY(wing());
+}
+
+TweenSystem::Builder AirCraftSizeAnimation::LeftWingPosition() {
+    return takeoff::leftWingPosition(wing());
+}
+
+void AirCraftSizeAnimation::RightWingPosition() {
+    takeoff::rightWingPosition(wing()).onComplete([this] { GunPosition(); }, this);
+}
+
+void AirCraftSizeAnimation::GunPosition() {}
+
+Routine AirCraftSizeAnimation::FadeAnimation() {
+    return takeoff::fadeAnimation(wing());
 }
 
 void AirCraftSizeAnimation::InstantiatingTemplate() {

@@ -4,6 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace takeoff {
+struct FixedWing;
+}
 
 // Turns the parked bike into the propeller aircraft. The jet's sequence, except that the
 // bike is released to physics from the start, the flight panel has no hint, and the
@@ -29,7 +35,16 @@ class AirCraftSizeAnimation : public sky::Component {
     sky::Vec3 rightWingPosition{};
     sky::Ref<sky::Object> propellerPlaneVehicle;
 
+    sky::TweenSystem::Builder ScaleZ();
+    sky::TweenSystem::Builder ScaleY();
+    sky::TweenSystem::Builder LeftWingPosition();
+    void RightWingPosition();
+    void GunPosition();
+    sky::Routine FadeAnimation();
     void InstantiatingTemplate();
 
     void onStart() override;
+
+  private:
+    takeoff::FixedWing wing();
 };

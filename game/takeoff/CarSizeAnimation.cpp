@@ -32,10 +32,16 @@ SKY_DESCRIBE(CarSizeAnimation) {
         .field("leftWingPosition", &CarSizeAnimation::leftWingPosition)
         .field("rightWingPosition", &CarSizeAnimation::rightWingPosition)
         .field("planeVeicle", &CarSizeAnimation::planeVeicle)
+        .op("ScaleZ", &CarSizeAnimation::ScaleZ)
+        .op("ScaleY", &CarSizeAnimation::ScaleY)
+        .op("LeftWingPosition", &CarSizeAnimation::LeftWingPosition)
+        .op("RightWingPosition", &CarSizeAnimation::RightWingPosition)
+        .op("GunPosition", &CarSizeAnimation::GunPosition)
+        .op("FadeAnimation", &CarSizeAnimation::FadeAnimation)
         .op("InstantiatingTemplate", &CarSizeAnimation::InstantiatingTemplate);
 }
 
-void CarSizeAnimation::onStart() {
+takeoff::FixedWing CarSizeAnimation::wing() {
     takeoff::FixedWing jet = takeoff::fixedWing(*this, "CarSizeAnimation.FadeAnimation", carPosition);
     jet.startLog = true;
     jet.showPanel = [this] {
@@ -44,7 +50,33 @@ void CarSizeAnimation::onStart() {
         if (engine().prefs().read(keys::Tutorial) == 0)
             JetWingPlaneControllerUI->require<PathAnimation>().setEnabled(true);
     };
-    takeoff::SequenceRunner::play(*this, takeoff::fixedWingSteps(jet));
+    return jet;
+}
+
+void CarSizeAnimation::onStart() {
+    takeoff::SequenceRunner::play(*this, takeoff::fixedWingSteps(*this, wing()));
+}
+
+TweenSystem::Builder CarSizeAnimation::ScaleZ() {
+    return takeoff::scaleZ(wing());
+}
+
+TweenSystem::Builder CarSizeAnimation::ScaleY() {
+    return takeoff::scaleY(wing());
+}
+
+TweenSystem::Builder CarSizeAnimation::LeftWingPosition() {
+    return takeoff::leftWingPosition(wing());
+}
+
+void CarSizeAnimation::RightWingPosition() {
+    takeoff::rightWingPosition(wing()).onComplete([this] { GunPosition(); }, this);
+}
+
+void CarSizeAnimation::GunPosition() {}
+
+Routine CarSizeAnimation::FadeAnimation() {
+    return takeoff::fadeAnimation(wing());
 }
 
 void CarSizeAnimation::InstantiatingTemplate() {

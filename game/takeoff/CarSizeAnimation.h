@@ -4,6 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace takeoff {
+struct FixedWing;
+}
 
 // Turns the parked bike into the jet: the body stretches in three scale steps with small
 // lifts, the wings slide out with a metal clang each, and behind a black screen the jet is
@@ -31,7 +37,16 @@ class CarSizeAnimation : public sky::Component {
     sky::Vec3 rightWingPosition{};
     sky::Ref<sky::Object> planeVeicle;
 
+    sky::TweenSystem::Builder ScaleZ();
+    sky::TweenSystem::Builder ScaleY();
+    sky::TweenSystem::Builder LeftWingPosition();
+    void RightWingPosition();
+    void GunPosition();
+    sky::Routine FadeAnimation();
     void InstantiatingTemplate();
 
     void onStart() override;
+
+  private:
+    takeoff::FixedWing wing();
 };

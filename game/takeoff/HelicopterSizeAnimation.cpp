@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/takeoff/SequenceHost.h"
 #include "game/takeoff/SequenceRunner.h"
 #include "game/takeoff/StretchSteps.h"
 #include "game/takeoff/TakeOffSupport.h"
@@ -34,6 +35,11 @@ SKY_DESCRIBE(HelicopterSizeAnimation) {
         .field("carScale", &HelicopterSizeAnimation::carScale)
         .field("HeliPropellerWingPosition", &HelicopterSizeAnimation::HeliPropellerWingPosition)
         .field("heightValue", &HelicopterSizeAnimation::heightValue)
+        .op("ScaleZ", &HelicopterSizeAnimation::ScaleZ)
+        .op("ScaleY", &HelicopterSizeAnimation::ScaleY)
+        .op("HeliPropllerPosition", &HelicopterSizeAnimation::HeliPropllerPosition)
+        .op("startFaderRoutine", &HelicopterSizeAnimation::startFaderRoutine)
+        .op("FadeAnimation", &HelicopterSizeAnimation::FadeAnimation)
         .op("InstantiatingTemplate", &HelicopterSizeAnimation::InstantiatingTemplate);
 }
 
@@ -52,45 +58,59 @@ void HelicopterSizeAnimation::onStart() {
              [this] {
                  return takeoff::stretch(object(), {carScale.x, 1, 1}, 0.75f);
              }},
-        // ScaleZ
-        {.tween =
-             [this] {
-                 return takeoff::scaleAtOnce(object(), {carScale.x, 1, carScale.x});
-             }},
-        // ScaleY: the lift comes with the last stretch.
-        {.run = [this] { takeoff::lift(object(), heightValue); },
-         .tween = [this] { return takeoff::stretch(object(), carScale); }},
-        // HeliPropllerPosition
-        {.run = [this] { HeliPropellerWing->setActive(true); },
-         .tween =
-             [this] {
-                 return engine()
-                     .tweens()
-                     .moveLocal(*HeliPropellerWing, HeliPropellerWingPosition, 0.5f)
-                     .ease(Ease::ElasticOut);
-             }},
-        // startFaderRoutine
-        {.run = [this] { Blackscreen->setActive(true); }},
-        // FadeAnimation, on a host: it goes on after the swap hides the bike.
-        {.run =
-             [this] {
-                 Blackscreen->setActive(true);
-                 log::info("FadeAnimation AirCraftAnimation  ----- FadeIn");
-                 takeoff::startImageFade(*Blackscreen, false);
-             },
-         .wait = 1.4,
-         .host = "HelicopterSizeAnimation.FadeAnimation"},
-        {.run =
-             [this] {
-                 touchCanvas->setActive(true);
-                 InstantiatingTemplate();
-                 log::info("HelicopterSizeAnimation: helicopter created at " + takeOffSpawnPostion->path());
-                 takeoff::startImageFade(*Blackscreen, true);
-             },
-         .wait = 0.8},
-        {.run = [this] { Blackscreen->setActive(false); }},
+        {.tween = [this] { return ScaleZ(); }},
+        {.tween = [this] { return ScaleY(); }},
+        {.tween = [this] { return HeliPropllerPosition(); }},
+        {.run = [this] { startFaderRoutine(); }},
     };
     takeoff::SequenceRunner::play(*this, std::move(steps));
+}
+
+TweenSystem::Builder HelicopterSizeAnimation::ScaleZ() {
+    return takeoff::scaleAtOnce(object(), {carScale.x, 1, carScale.x});
+}
+
+TweenSystem::Builder HelicopterSizeAnimation::ScaleY() {
+    TweenSystem::Builder last = takeoff::stretch(object(), carScale);
+    takeoff::lift(object(), heightValue);
+    return last;
+}
+
+TweenSystem::Builder HelicopterSizeAnimation::HeliPropllerPosition() {
+    HeliPropellerWing->setActive(true);
+    return engine()
+        .tweens()
+        .moveLocal(*HeliPropellerWing, HeliPropellerWingPosition, 0.5f)
+        .ease(Ease::ElasticOut);
+}
+
+void HelicopterSizeAnimation::startFaderRoutine() {
+    Blackscreen->setActive(true);
+    // On a host of its own: it goes on after the swap hides the bike.
+    takeoff::SequenceHost::run(engine(), "HelicopterSizeAnimation.FadeAnimation", FadeAnimation());
+}
+
+Routine HelicopterSizeAnimation::FadeAnimation() {
+    return takeoff::SequenceRunner::routine(
+        *this, {
+                   {.run =
+                        [this] {
+                            Blackscreen->setActive(true);
+                            log::info("FadeAnimation AirCraftAnimation  ----- FadeIn");
+                            takeoff::startImageFade(*Blackscreen, false);
+                        },
+                    .wait = 1.4},
+                   {.run =
+                        [this] {
+                            touchCanvas->setActive(true);
+                            InstantiatingTemplate();
+                            log::info("HelicopterSizeAnimation: helicopter created at " +
+                                      takeOffSpawnPostion->path());
+                            takeoff::startImageFade(*Blackscreen, true);
+                        },
+                    .wait = 0.8},
+                   {.run = [this] { Blackscreen->setActive(false); }},
+               });
 }
 
 void HelicopterSizeAnimation::InstantiatingTemplate() {

@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/TweenSystem.h"
 #include "kit/cameras/CarCamera.h"
 
 // Turns the bike at the helicopter base into the helicopter: the ground camera is pulled
@@ -28,6 +30,11 @@ class HelicopterSizeAnimation : public sky::Component {
     sky::Vec3 HeliPropellerWingPosition{};
     float heightValue = 0;
 
+    sky::TweenSystem::Builder ScaleZ();
+    sky::TweenSystem::Builder ScaleY();
+    sky::TweenSystem::Builder HeliPropllerPosition();
+    void startFaderRoutine();
+    sky::Routine FadeAnimation();
     void InstantiatingTemplate();
 
     void onStart() override;

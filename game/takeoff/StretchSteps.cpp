@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/effects/ImageFade.h"
 #include "game/shell/SceneNames.h"
+#include "game/takeoff/SequenceHost.h"
 #include "game/takeoff/TakeOffSupport.h"
 
 using namespace sky;
@@ -35,68 +36,70 @@ TweenSystem::Builder fitWing(const FixedWing& w, Object& wing, const Vec3& to, f
 
 }  // namespace
 
-SequenceSteps fixedWingSteps(const FixedWing& w) {
+SequenceStep fixedWingStart(const FixedWing& w) {
     Component& c = w.owner;
-    return {
-        {.run =
-             [w, &c] {
-                 c.engine().render().fogStart = 0;
-                 c.engine().render().fogEnd = 3500;
-                 c.engine().requireWithTag(tags::MainCamera).require<Camera>().farClip = 3000;
-                 if (w.releasedAtStart) c.object().require<RigidBody>().isKinematic = false;
-                 w.driveCanvasConttrols->setActive(false);
-                 lift(c.object(), 1.5f);
-                 if (w.startLog) log::info("CarSiz Animation Start");
-             },
-         .tween =
-             [w, &c] {
-                 return stretch(c.object(), {w.scale.x, 1, 1});
-             }},
-        // ScaleZ
-        {.run =
-             [&c] {
-                 log::info("SACALE Z");
-                 lift(c.object(), 0.5f);
-             },
-         .tween =
-             [w, &c] {
-                 return scaleAtOnce(c.object(), {w.scale.x, 1, w.scale.x});
-             }},
-        // ScaleY
-        {.run =
-             [&c] {
-                 log::info("SACALE Y");
-                 lift(c.object(), 0.25f);
-             },
-         .tween = [w, &c] { return stretch(c.object(), w.scale); }},
-        // LeftWingPosition
-        {.tween = [w] { return fitWing(w, *w.leftWing, w.leftWingPosition, 0.5f, 0.5f); }},
-        // RightWingPosition: its slide ends the tweens (GunPosition, which does nothing), and
-        // the bike, frozen by the zone, is moved by physics again.
-        {.run =
-             [w, &c] {
-                 fitWing(w, *w.rightWing, w.rightWingPosition, 0.7f, 0.9f).onComplete([] {}, &c);
-                 c.object().require<RigidBody>().isKinematic = false;
-             }},
-        // FadeAnimation, on a host: it goes on after the swap hides the bike.
-        {.wait = 6.4, .host = w.host},
-        {.run =
-             [w] {
-                 w.Blackscreen->setActive(true);
-                 log::info("FadeAnimation CarSizeAnimation  ----- FadeIn");
-                 w.Blackscreen->require<ImageFade>().FadeImageIN();
-                 w.showPanel();
-                 w.swap();
-                 log::info("FadeAnimation CarSizeAnimation   ----- FadeOut");
-                 w.Blackscreen->require<ImageFade>().FadeImageOut();
-             },
-         .wait = 0.8},
-        {.run =
-             [w] {
-                 w.driveCanvas->setActive(false);
-                 w.Blackscreen->setActive(false);
-             }},
-    };
+    return {.run =
+                [w, &c] {
+                    c.engine().render().fogStart = 0;
+                    c.engine().render().fogEnd = 3500;
+                    c.engine().requireWithTag(tags::MainCamera).require<Camera>().farClip = 3000;
+                    if (w.releasedAtStart) c.object().require<RigidBody>().isKinematic = false;
+                    w.driveCanvasConttrols->setActive(false);
+                    lift(c.object(), 1.5f);
+                    if (w.startLog) log::info("CarSiz Animation Start");
+                },
+            .tween =
+                [w, &c] {
+                    return stretch(c.object(), {w.scale.x, 1, 1});
+                }};
+}
+
+TweenSystem::Builder scaleZ(const FixedWing& w) {
+    log::info("SACALE Z");
+    lift(w.owner.object(), 0.5f);
+    return scaleAtOnce(w.owner.object(), {w.scale.x, 1, w.scale.x});
+}
+
+TweenSystem::Builder scaleY(const FixedWing& w) {
+    log::info("SACALE Y");
+    lift(w.owner.object(), 0.25f);
+    return stretch(w.owner.object(), w.scale);
+}
+
+TweenSystem::Builder leftWingPosition(const FixedWing& w) {
+    return fitWing(w, *w.leftWing, w.leftWingPosition, 0.5f, 0.5f);
+}
+
+TweenSystem::Builder rightWingPosition(const FixedWing& w) {
+    Component& c = w.owner;
+    TweenSystem::Builder slide = fitWing(w, *w.rightWing, w.rightWingPosition, 0.7f, 0.9f);
+    // The bike, frozen by the zone, is moved by physics again.
+    c.object().require<RigidBody>().isKinematic = false;
+    SequenceHost::run(c.engine(), w.host, w.fade());
+    return slide;
+}
+
+Routine fadeAnimation(const FixedWing& w) {
+    return SequenceRunner::routine(w.owner,
+                                   {
+                                       {.wait = 6.4},
+                                       {.run =
+                                            [w] {
+                                                w.Blackscreen->setActive(true);
+                                                log::info("FadeAnimation CarSizeAnimation  ----- FadeIn");
+                                                w.Blackscreen->require<ImageFade>().FadeImageIN();
+                                                w.showPanel();
+                                                w.swap();
+                                                log::info("FadeAnimation CarSizeAnimation   ----- FadeOut");
+                                                w.Blackscreen->require<ImageFade>().FadeImageOut();
+                                            },
+                                        .wait = 0.8},
+                                       {.run =
+                                            [w] {
+                                                w.driveCanvas->setActive(false);
+                                                w.Blackscreen->setActive(false);
+                                            }},
+                                   });
 }
 
 Object& swapIn(Component& owner, const TemplateRef& templ, const Ref<Object>& spawn, Ref<Object>& made,

@@ -1,6 +1,6 @@
 #pragma once
 // The steps the three transformations share, for their tables (SequenceRunner): the body's
-// stretch, the fixed-wing members' whole sequence, and the common part of the swap.
+// stretch, the fixed-wing members' steps, and the common part of the swap.
 #include <functional>
 
 #include "engine/audio/Audio.h"
@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/takeoff/SequenceRunner.h"
 
@@ -20,7 +21,7 @@ sky::TweenSystem::Builder stretch(sky::Object& root, const sky::Vec3& to, float 
 sky::TweenSystem::Builder scaleAtOnce(sky::Object& root, const sky::Vec3& to);
 
 // What the jet and the propeller aircraft are made of; the references are the holder's
-// fields, read when a step runs. Their sequence is one, but for the marked differences.
+// fields, read when a step runs. Their steps are one, but for the marked differences.
 struct FixedWing {
     sky::Component& owner;
     const char* host;  // the name of the fade's host
@@ -37,11 +38,11 @@ struct FixedWing {
     bool releasedAtStart;  // the propeller: moved by physics through its stretch
     bool startLog;         // the jet: "CarSiz Animation Start"
     std::function<void()> showPanel;
-    std::function<void()> swap;  // the holder's InstantiatingTemplate
+    std::function<void()> swap;          // the holder's InstantiatingTemplate
+    std::function<sky::Routine()> fade;  // the holder's FadeAnimation
 };
-SequenceSteps fixedWingSteps(const FixedWing& w);
-// The description of a fixed-wing holder from the fields the two share by name; the caller
-// sets what differs.
+// The description of a fixed-wing holder from the fields and operations the two share by
+// name; the caller sets what differs.
 template <class Holder>
 FixedWing fixedWing(Holder& h, const char* host, const sky::Vec3& scale) {
     return {.owner = h,
@@ -59,7 +60,29 @@ FixedWing fixedWing(Holder& h, const char* host, const sky::Vec3& scale) {
             .releasedAtStart = false,
             .startLog = false,
             .showPanel = {},
-            .swap = [&h] { h.InstantiatingTemplate(); }};
+            .swap = [&h] { h.InstantiatingTemplate(); },
+            .fade = [&h] { return h.FadeAnimation(); }};
+}
+
+// The bodies of the fixed-wing holders' steps.
+// The start: fog, far clip, a lift of 1.5 and the first stretch.
+SequenceStep fixedWingStart(const FixedWing& w);
+sky::TweenSystem::Builder scaleZ(const FixedWing& w);
+sky::TweenSystem::Builder scaleY(const FixedWing& w);
+sky::TweenSystem::Builder leftWingPosition(const FixedWing& w);
+// The right wing's slide, returned for the holder to end; the bike is released to physics
+// and the fade starts on its host, where it goes on after the swap hides the bike.
+sky::TweenSystem::Builder rightWingPosition(const FixedWing& w);
+sky::Routine fadeAnimation(const FixedWing& w);
+
+// A fixed-wing holder's table: its start, then its steps, each after the tween before it.
+template <class Holder>
+SequenceSteps fixedWingSteps(Holder& h, const FixedWing& w) {
+    return {fixedWingStart(w),
+            {.tween = [&h] { return h.ScaleZ(); }},
+            {.tween = [&h] { return h.ScaleY(); }},
+            {.tween = [&h] { return h.LeftWingPosition(); }},
+            {.run = [&h] { h.RightWingPosition(); }}};
 }
 
 // The common part of the swap: the aircraft made at `spawn` and kept in `made`, the ground

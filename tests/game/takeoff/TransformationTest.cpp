@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/PathAnimation.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
@@ -89,6 +90,48 @@ TEST_F(Transformation, MembersDifferFromTheJetOnlyWhereTheyShould) {
         double hidden = until([&] { return !blackscreen->activeSelf(); });
         EXPECT_NEAR(hidden - t0, row.blackHiddenAt, 0.05);
         EXPECT_EQ(!driveCanvas->activeSelf(), row.driveCanvasHidden);
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+    }
+}
+
+// The steps are operations of each member under their own names, reachable by name as the
+// driver and buttons call them. Each does its own step only: the table chains them, so
+// ScaleZ called alone jumps the scale and nothing follows.
+TEST_F(Transformation, EachStepIsANamedOperationThatDoesOnlyItsOwnWork) {
+    struct Row {
+        std::string member;
+        std::vector<std::string> ops;
+    };
+    const std::vector<std::string> fixedWing = {
+        "ScaleZ", "ScaleY", "LeftWingPosition", "RightWingPosition", "GunPosition", "FadeAnimation"};
+    const std::vector<Row> rows = {
+        {"jet", fixedWing},
+        {"propeller", fixedWing},
+        {"helicopter", {"ScaleZ", "ScaleY", "HeliPropllerPosition", "startFaderRoutine", "FadeAnimation"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.member);
+        rebuild();
+        Component& c = member(row.member);
+        const ClassInfo& info = c.classInfo();
+        for (const auto& name : row.ops) {
+            const OpInfo* op = info.op(name);
+            ASSERT_NE(op, nullptr) << name;
+            EXPECT_EQ(op->arity, 0u) << name;
+        }
+        const Vec3 s = row.member == "jet"         ? jet->carPosition
+                       : row.member == "propeller" ? propeller->carScale
+                                                   : heli->carScale;
+        if (info.op("GunPosition")) info.op("GunPosition")->call(c, {});
+        info.op("ScaleZ")->call(c, {});
+        frames(2);
+        EXPECT_EQ(bike->transform().localScale, (Vec3{s.x, 1, s.x}));
+        seconds(3);
+        EXPECT_EQ(bike->transform().localScale, (Vec3{s.x, 1, s.x})) << "no step follows";
+        EXPECT_EQ(hasLog("SACALE Z"), row.member != "helicopter");
+        EXPECT_FALSE(hasLog("SACALE Y"));
+        EXPECT_FALSE(leftWing->activeSelf() || rightWing->activeSelf() || rotor->activeSelf());
+        EXPECT_EQ(engine().tweens().count(), 0u);
         EXPECT_EQ(errors(), std::vector<std::string>{});
     }
 }
