@@ -1,5 +1,6 @@
 // Expectations, for journeys: a failed one prints an error line and ends the run with 4.
 #include <cmath>
+#include <regex>
 #include <sstream>
 
 #include "app/Driver.h"
@@ -55,6 +56,21 @@ void expectDump(Driver& d, const DriverArgs& a) {
     Json have = dumpKey(d, d.designate(a[0]), a[1]);
     if (!matches(have, a[2]))
         d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2]);
+}
+
+// A text the script cannot know in advance (a time ridden) by its shape: the whole value
+// matches the regular expression.
+void expectMatch(Driver& d, const DriverArgs& a) {
+    Json have = dumpKey(d, d.designate(a[0]), a[1]);
+    std::regex re;
+    try {
+        re = std::regex(a[2], std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+        d.fail("expect-match: bad pattern '" + a[2] + "': " + e.what());
+    }
+    std::string text = have.is_string() ? have.get<std::string>() : have.dump();
+    if (!std::regex_match(text, re))
+        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected to match " + a[2]);
 }
 
 // A number (or each number of a list, such as a position) within TOL of VALUE.
@@ -124,6 +140,8 @@ void registerExpectCommands() {
          "expects a field's value (JSON, or a bare word for text)", Clock::None, expectGet},
         {"expect-dump", 3, 3, "expect-dump D KEY VALUE",
          "expects a value of the object's dump (KEY may be a.b)", Clock::None, expectDump},
+        {"expect-match", 3, 3, "expect-match D KEY PATTERN",
+         "expects the dump's value (as text) to match a regular expression, whole", Clock::None, expectMatch},
         {"expect-near", 4, 4, "expect-near D KEY VALUE TOL",
          "expects the dump's number (or each number of a list) within TOL of VALUE", Clock::None, expectNear},
         {"until", 3, 4, "until D KEY VALUE [TIMEOUT_S]",
