@@ -267,13 +267,13 @@ std::string writeBindings(const Bindings& b) {
     return out;
 }
 
-std::string keysLabel(const std::vector<BoundInput>& inputs) {
+std::string keysLabel(const std::vector<BoundInput>& inputs, const char* separator) {
     std::string out;
     for (const auto& in : inputs) {
         if (in.isPad()) continue;
         std::string k = in.key;
         k[0] = char(std::toupper(static_cast<unsigned char>(k[0])));
-        out += (out.empty() ? "" : ", ") + k;
+        out += (out.empty() ? "" : separator) + k;
     }
     return out.empty() ? "-" : out;
 }

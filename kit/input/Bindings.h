@@ -90,7 +90,7 @@ ParsedBindings parseBindings(std::string_view text, const Bindings& base = defau
 std::string writeBindings(const Bindings& bindings);
 
 // The keys of an action for a label: "Up, W" ("-" when it has none).
-std::string keysLabel(const std::vector<BoundInput>& inputs);
+std::string keysLabel(const std::vector<BoundInput>& inputs, const char* separator = ", ");
 
 // The engine's bindings (the defaults until loaded or changed).
 const Bindings& bindings(Engine& engine);

@@ -512,10 +512,10 @@ def level_selection(out, count):
         ], [
             image("Border", size=(200, 170), color=[1, 1, 1, 0.15]),
             image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
-            text("Number", str(n), pos=(0, 36), size=(150, 62), font=56),
+            text("Number", str(n), pos=(0, 31), size=(150, 60), font=56),
             # the level's best time, once it has one (our own line)
-            obj("Best", [rect((180, 28)), {"type": "Text", "text": "", "fontSize": 20, "color": list(GLOW)},
-                         {"type": "BestTimeLabel", "levelNumber": n}], pos=(0, -8)),
+            obj("Best", [rect((180, 26)), {"type": "Text", "text": "", "fontSize": 20, "color": list(GLOW)},
+                         {"type": "BestTimeLabel", "levelNumber": n}], pos=(0, -12)),
             image("Icon", pos=(0, -52), size=(50, 50), sprite="level_unlocked" if first else "level_locked"),
             # what opens a locked level, shown only while it is locked
             text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=18,
