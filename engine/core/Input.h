@@ -111,9 +111,20 @@ class Input {
         return first;
     }
     static const char* gamepadButtonName(GamepadButton b) {
-        static constexpr const char* names[] = {"a",         "b",        "x",        "y",          "back",
-                                                "start",     "leftshoulder", "rightshoulder", "dpadup",
-                                                "dpaddown",  "dpadleft", "dpadright", "leftstick", "rightstick"};
+        static constexpr const char* names[] = {"a",
+                                                "b",
+                                                "x",
+                                                "y",
+                                                "back",
+                                                "start",
+                                                "leftshoulder",
+                                                "rightshoulder",
+                                                "dpadup",
+                                                "dpaddown",
+                                                "dpadleft",
+                                                "dpadright",
+                                                "leftstick",
+                                                "rightstick"};
         return size_t(b) < size_t(GamepadButton::Count) ? names[size_t(b)] : "";
     }
 

@@ -23,7 +23,9 @@ constexpr const char* kIdle = "Click an action, then press its new key";
 
 // The actions of one vehicle form: bike, aircraft, helicopter.
 size_t formOf(size_t action) {
-    return action < size_t(kit::Action::AircraftNoseDown) ? 0 : action < size_t(kit::Action::HeliNoseDown) ? 1 : 2;
+    return action < size_t(kit::Action::AircraftNoseDown) ? 0
+           : action < size_t(kit::Action::HeliNoseDown)   ? 1
+                                                          : 2;
 }
 }  // namespace
 

@@ -27,7 +27,8 @@ std::optional<int> read(sky::Engine& engine, int level) {
     int v = engine.prefs().read(k, 0);
     if (v == 0) return std::nullopt;
     if (v < 0 || v > kMaxMs) {
-        sky::log::info("Best times: stored \"" + k + "\" = " + std::to_string(v) + " is out of range; ignored");
+        sky::log::info("Best times: stored \"" + k + "\" = " + std::to_string(v) +
+                       " is out of range; ignored");
         return std::nullopt;
     }
     return v;
@@ -35,8 +36,8 @@ std::optional<int> read(sky::Engine& engine, int level) {
 
 bool record(sky::Engine& engine, int level, int ms) {
     if (ms <= 0 || ms > kMaxMs) {
-        sky::log::info("Best times: a ride of " + std::to_string(ms) + " ms on level " + std::to_string(level) +
-                       " is not kept");
+        sky::log::info("Best times: a ride of " + std::to_string(ms) + " ms on level " +
+                       std::to_string(level) + " is not kept");
         return false;
     }
     std::optional<int> best = read(engine, level);

@@ -9,8 +9,8 @@
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
-#include "kit/input/VehicleControls.h"
 #include "kit/cameras/BikeChaseCamera.h"
+#include "kit/input/VehicleControls.h"
 #include "kit/vehicles/MotorbikeController.h"
 
 using namespace sky;

@@ -23,8 +23,8 @@ class FreeMode : public sky::Component {
     // Our own: the lap counter ("Lap 3  Best 0:42.1"), shown from the first ring. A lap is
     // one pass of the ring loop, timed in fixed steps.
     sky::Ref<sky::Object> lapCounter;
-    int32_t lap = 0;          // the lap being flown, from 1; 0 before the first ring
-    int32_t bestLapMs = 0;    // 0 until a lap is done
+    int32_t lap = 0;        // the lap being flown, from 1; 0 before the first ring
+    int32_t bestLapMs = 0;  // 0 until a lap is done
 
     void incrementTarget();
     void activateLevelCheckPoints();

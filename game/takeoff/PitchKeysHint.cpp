@@ -44,7 +44,8 @@ void PitchKeysHint::onUpdate() {
         auto down = heli ? kit::Action::HeliNoseDown : kit::Action::AircraftNoseDown;
         auto up = heli ? kit::Action::HeliNoseUp : kit::Action::AircraftNoseUp;
         label->text = kit::keysLabel(b[size_t(down)], " / ") + ": " + (inverted ? "nose up" : "nose down") +
-                      "     " + kit::keysLabel(b[size_t(up)], " / ") + ": " + (inverted ? "nose down" : "nose up");
+                      "     " + kit::keysLabel(b[size_t(up)], " / ") + ": " +
+                      (inverted ? "nose down" : "nose up");
     }
     hint->setActive(true);
     engine().prefs().write(keys::PitchKeysShown, 1);

@@ -68,15 +68,15 @@ struct PadAxisName {
     float sign;
 };
 constexpr PadAxisName kPadAxes[] = {
-    {"lefttrigger", GamepadAxis::TriggerLeft, 1},  {"righttrigger", GamepadAxis::TriggerRight, 1},
-    {"leftx-", GamepadAxis::LeftX, -1},            {"leftx+", GamepadAxis::LeftX, 1},
-    {"lefty-", GamepadAxis::LeftY, -1},            {"lefty+", GamepadAxis::LeftY, 1},
-    {"rightx-", GamepadAxis::RightX, -1},          {"rightx+", GamepadAxis::RightX, 1},
-    {"righty-", GamepadAxis::RightY, -1},          {"righty+", GamepadAxis::RightY, 1},
+    {"lefttrigger", GamepadAxis::TriggerLeft, 1}, {"righttrigger", GamepadAxis::TriggerRight, 1},
+    {"leftx-", GamepadAxis::LeftX, -1},           {"leftx+", GamepadAxis::LeftX, 1},
+    {"lefty-", GamepadAxis::LeftY, -1},           {"lefty+", GamepadAxis::LeftY, 1},
+    {"rightx-", GamepadAxis::RightX, -1},         {"rightx+", GamepadAxis::RightX, 1},
+    {"righty-", GamepadAxis::RightY, -1},         {"righty+", GamepadAxis::RightY, 1},
 };
 
-constexpr const char* kNamedKeys[] = {"up",  "down", "left",   "right", "space", "shift",
-                                      "ctrl", "alt", "return", "tab"};
+constexpr const char* kNamedKeys[] = {"up",    "down", "left", "right",  "space",
+                                      "shift", "ctrl", "alt",  "return", "tab"};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -91,11 +91,13 @@ std::string_view trim(std::string_view s) {
 }
 
 bool isKeyName(const std::string& k) {
-    if (k.size() == 1 && (std::islower(static_cast<unsigned char>(k[0])) || std::isdigit(static_cast<unsigned char>(k[0]))))
+    if (k.size() == 1 &&
+        (std::islower(static_cast<unsigned char>(k[0])) || std::isdigit(static_cast<unsigned char>(k[0]))))
         return true;
     for (const char* n : kNamedKeys)
         if (k == n) return true;
-    if (k.size() >= 2 && k.size() <= 3 && k[0] == 'f' && std::all_of(k.begin() + 1, k.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (k.size() >= 2 && k.size() <= 3 && k[0] == 'f' &&
+        std::all_of(k.begin() + 1, k.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         int n = std::stoi(k.substr(1));
         return n >= 1 && n <= 12;
     }
@@ -208,7 +210,7 @@ ParsedBindings parseBindings(std::string_view text, const Bindings& base) {
             continue;
         }
         std::vector<BoundInput> inputs;
-        std::vector<std::string> bad;
+        std::string bad;  // why each unusable name is, joined
         std::string_view rest = line.substr(eq + 1);
         bool any = false;
         while (true) {
@@ -220,7 +222,7 @@ ParsedBindings parseBindings(std::string_view text, const Bindings& base) {
                 if (auto in = inputByName(item, &why)) {
                     if (std::find(inputs.begin(), inputs.end(), *in) == inputs.end()) inputs.push_back(*in);
                 } else {
-                    bad.push_back(why);
+                    bad += (bad.empty() ? "" : ", ") + why;
                 }
             }
             if (comma == std::string_view::npos) break;
@@ -233,15 +235,11 @@ ParsedBindings parseBindings(std::string_view text, const Bindings& base) {
             continue;
         }
         if (inputs.empty()) {
-            std::string why = bad.front();
-            for (size_t k = 1; k < bad.size(); ++k) why += ", " + bad[k];
-            out.problems.push_back({lineNo, why + "; " + act + " keeps its keys"});
+            out.problems.push_back({lineNo, bad + "; " + act + " keeps its keys"});
             continue;
         }
         if (!bad.empty()) {
-            std::string why = bad.front();
-            for (size_t k = 1; k < bad.size(); ++k) why += ", " + bad[k];
-            out.problems.push_back({lineNo, why + "; " + act + " takes the rest"});
+            out.problems.push_back({lineNo, bad + "; " + act + " takes the rest"});
         } else if (seen[a]) {
             out.problems.push_back({lineNo, act + " is named again; this line counts"});
         }
@@ -310,7 +308,8 @@ void loadBindings(Engine& engine) {
     }
     ParsedBindings parsed = parseBindings(text);
     for (const auto& p : parsed.problems)
-        log::warning(std::string("Bindings: ") + kBindingsFile + " line " + std::to_string(p.line) + ": " + p.why);
+        log::warning(std::string("Bindings: ") + kBindingsFile + " line " + std::to_string(p.line) + ": " +
+                     p.why);
     setBindings(engine, parsed.bindings);
     log::info(std::string("Bindings: read ") + kBindingsFile + ", " + std::to_string(parsed.actionsSet) +
               " actions set, " + std::to_string(parsed.problems.size()) + " bad lines");

@@ -129,9 +129,12 @@ VehicleControls mapControls(const Input& in, MobileInputMode mode, const ScreenC
     auto pad = [&](A neg, A pos) { return padOf(in, b, pos) - padOf(in, b, neg); };
     // Each form reads its own actions; before any form is steered, the bike rides and the
     // aircraft's and helicopter's flight controls count too.
-    A noseDown = heli ? A::HeliNoseDown : A::AircraftNoseDown, noseUp = heli ? A::HeliNoseUp : A::AircraftNoseUp;
-    A rollLeft = heli ? A::HeliRollLeft : A::AircraftRollLeft, rollRight = heli ? A::HeliRollRight : A::AircraftRollRight;
-    A yawLeft = heli ? A::HeliYawLeft : A::AircraftYawLeft, yawRight = heli ? A::HeliYawRight : A::AircraftYawRight;
+    A noseDown = heli ? A::HeliNoseDown : A::AircraftNoseDown,
+      noseUp = heli ? A::HeliNoseUp : A::AircraftNoseUp;
+    A rollLeft = heli ? A::HeliRollLeft : A::AircraftRollLeft,
+      rollRight = heli ? A::HeliRollRight : A::AircraftRollRight;
+    A yawLeft = heli ? A::HeliYawLeft : A::AircraftYawLeft,
+      yawRight = heli ? A::HeliYawRight : A::AircraftYawRight;
     VehicleControls c;
     // Keyboard, in every mode. Opposite keys held together cancel out.
     if (ride) {

@@ -671,7 +671,7 @@ def ui_canvas():
                                                         ("MainMenuButton", "Main Menu", gm("mainMenu"))],
                extra=[text("EarningText", "", (0, 150), (600, 75), 51, color=GLOW),
                       # beside the reward: the level's best time, or that this ride set it
-                      text("BestText", "", (440, 150), (240, 60), 36, color=GLOW)]),
+                      text("BestText", "", (370, 150), (240, 60), 36, color=GLOW)]),
         dialog("LevelFailPanel", "Level Failed", [("RestartButton", "Restart", gm("Restart")),
                                                   ("MainMenuButton", "Main Menu", gm("mainMenu"))],
                color=(0.25, 0.05, 0.05, 0.92)),
