@@ -307,9 +307,14 @@ void loadBindings(Engine& engine) {
         return;
     }
     ParsedBindings parsed = parseBindings(text);
-    for (const auto& p : parsed.problems)
-        log::warning(std::string("Bindings: ") + kBindingsFile + " line " + std::to_string(p.line) + ": " +
-                     p.why);
+    // A line each, up to a screenful: a file that is not a bindings file at all says so once.
+    constexpr size_t kShown = 20;
+    for (size_t k = 0; k < parsed.problems.size() && k < kShown; ++k)
+        log::warning(std::string("Bindings: ") + kBindingsFile + " line " +
+                     std::to_string(parsed.problems[k].line) + ": " + parsed.problems[k].why);
+    if (parsed.problems.size() > kShown)
+        log::warning(std::string("Bindings: ") + kBindingsFile + ": " +
+                     std::to_string(parsed.problems.size() - kShown) + " more bad lines");
     setBindings(engine, parsed.bindings);
     log::info(std::string("Bindings: read ") + kBindingsFile + ", " + std::to_string(parsed.actionsSet) +
               " actions set, " + std::to_string(parsed.problems.size()) + " bad lines");
