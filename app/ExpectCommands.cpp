@@ -1,6 +1,7 @@
 // Expectations, for journeys: a failed one prints an error line and ends the run with 4.
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "app/Driver.h"
 #include "engine/core/Reflection.h"
@@ -55,6 +56,37 @@ void expectDump(Driver& d, const DriverArgs& a) {
     Json have = dumpKey(d, d.designate(a[0]), a[1]);
     if (!matches(have, a[2]))
         d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected " + a[2]);
+}
+
+// A shape for a text: `*` is any run of characters, `?` any one, `#` one digit; the rest
+// stands for itself.
+bool shapeMatches(std::string_view text, std::string_view shape) {
+    size_t t = 0, p = 0, starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < shape.size() && shape[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (p < shape.size() && (shape[p] == '?' || shape[p] == text[t] ||
+                                        (shape[p] == '#' && text[t] >= '0' && text[t] <= '9'))) {
+            ++p;
+            ++t;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < shape.size() && shape[p] == '*') ++p;
+    return p == shape.size();
+}
+
+// A text the script cannot know in advance (a time ridden) by its shape.
+void expectMatch(Driver& d, const DriverArgs& a) {
+    Json have = dumpKey(d, d.designate(a[0]), a[1]);
+    std::string text = have.is_string() ? have.get<std::string>() : have.dump();
+    if (!shapeMatches(text, a[2]))
+        d.expectationFailed(a[0] + " " + a[1] + " is " + have.dump() + ", expected the shape " + a[2]);
 }
 
 // A number (or each number of a list, such as a position) within TOL of VALUE.
@@ -124,6 +156,9 @@ void registerExpectCommands() {
          "expects a field's value (JSON, or a bare word for text)", Clock::None, expectGet},
         {"expect-dump", 3, 3, "expect-dump D KEY VALUE",
          "expects a value of the object's dump (KEY may be a.b)", Clock::None, expectDump},
+        {"expect-match", 3, 3, "expect-match D KEY SHAPE",
+         "expects the dump's value (as text) to have a shape: * any run, ? any character, # a digit",
+         Clock::None, expectMatch},
         {"expect-near", 4, 4, "expect-near D KEY VALUE TOL",
          "expects the dump's number (or each number of a list) within TOL of VALUE", Clock::None, expectNear},
         {"until", 3, 4, "until D KEY VALUE [TIMEOUT_S]",

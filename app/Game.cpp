@@ -6,6 +6,7 @@
 
 #include "engine/platform/ProgressStore.h"
 #include "game/shell/Keys.h"
+#include "kit/input/Bindings.h"
 
 namespace sky::app {
 
@@ -74,6 +75,7 @@ std::unique_ptr<Engine> startGame(const Options& options) {
         log::warning("assets/config/game.json names no firstScene; starting \"Start\"");
     auto engine = std::make_unique<Engine>(std::move(cfg));
     applyStoredQuality(*engine);
+    kit::loadBindings(*engine);
     if (!engine->loadSceneNow(first)) log::error("The first scene \"" + first + "\" could not be started");
     return engine;
 }

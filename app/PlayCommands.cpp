@@ -4,6 +4,7 @@
 
 #include "app/Driver.h"
 #include "engine/core/Reflection.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/BackgroundJobs.h"
 #include "engine/platform/ProgressStore.h"
 #include "engine/platform/Web.h"
@@ -134,6 +135,19 @@ void setpref(Driver& d, const DriverArgs& a) {
         log::warning("setpref " + a[0] + " " + a[1] + ": not saved to disk, kept for this run only");
 }
 
+// A file the game reads from its data folder (bindings.txt), one argument a line; a plain
+// name only, so a script cannot write outside the folder.
+void writeData(Driver& d, const DriverArgs& a) {
+    const std::string& name = a[0];
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        d.fail("write-data: '" + name + "' is not a plain file name");
+    std::string text;
+    for (size_t k = 1; k < a.size(); ++k) text += a[k] + "\n";
+    std::string why;
+    if (!writeFileAtomically(d.engine().platform().dataDir() / name, text, &why))
+        d.fail("write-data " + name + ": " + why);
+}
+
 void teleport(Driver& d, const DriverArgs& a) {
     Object& o = d.designate(a[0]);
     o.transform().setPosition({float(toNumber(d, a[1])), float(toNumber(d, a[2])), float(toNumber(d, a[3]))});
@@ -170,6 +184,8 @@ void registerPlayCommands() {
         {"setpref", 2, 2, "setpref KEY VALUE",
          "writes the progress store (a warning line when the value did not reach the disk)", Clock::None,
          setpref},
+        {"write-data", 1, kAnyArgs, "write-data FILE [LINE ...]",
+         "writes a file in the data folder, one argument a line (bindings.txt, say)", Clock::None, writeData},
         {"teleport", 4, 4, "teleport D X Y Z", "moves an object to a world position", Clock::None, teleport},
         {"net", 1, 1, "net on|off", "switches the network", Clock::None, net},
         {"quit", 0, 0, "quit", "stops the script (exit 0)", Clock::None,

@@ -19,9 +19,12 @@
 #include "game/effects/TextTyper.h"
 #include "game/effects/bubbleEffect.h"
 #include "game/effects/myLookAt.h"
+#include "game/frontend/BestTimeLabel.h"
 #include "game/frontend/ButtonState.h"
+#include "game/frontend/DesktopOnly.h"
 #include "game/frontend/GameOverScript.h"
 #include "game/frontend/GameSettingsManager.h"
+#include "game/frontend/KeysPanel.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuScripts.h"
@@ -90,9 +93,12 @@ void registerGameClasses(sky::ClassRegistry& r) {
     r.add<TextTyper>();
     r.add<bubbleEffect>();
     r.add<myLookAt>();
+    r.add<BestTimeLabel>();
     r.add<ButtonState>();
+    r.add<DesktopOnly>();
     r.add<GameOverScript>();
     r.add<GameSettingsManager>();
+    r.add<KeysPanel>();
     r.add<LevelSelection>();
     r.add<MainMenu>();
     r.add<MainMenuScripts>();

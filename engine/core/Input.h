@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,42 @@ class Input {
         buttons_[size_t(b)] = down;
     }
 
+    // ---- key capture, for a screen where the player presses a new key. While it is on,
+    // each key, pad button or trigger that goes down is queued by its name ("w", "pad:a",
+    // "pad:lefttrigger"), and the back key comes as "back" and is not the back key for
+    // anyone else that frame, so one press ends the wait and nothing more.
+    void setCapturing(bool on) {
+        capturing_ = on;
+        captured_.clear();
+        // A trigger already pulled is not a new press.
+        triggerWasIn_ = {axes_[size_t(GamepadAxis::TriggerLeft)] > 0.5f,
+                         axes_[size_t(GamepadAxis::TriggerRight)] > 0.5f};
+    }
+    bool capturing() const { return capturing_; }
+    std::optional<std::string> takeCaptured() {
+        if (captured_.empty()) return std::nullopt;
+        std::string first = captured_.front();
+        captured_.pop_front();
+        return first;
+    }
+    static const char* gamepadButtonName(GamepadButton b) {
+        static constexpr const char* names[] = {"a",
+                                                "b",
+                                                "x",
+                                                "y",
+                                                "back",
+                                                "start",
+                                                "leftshoulder",
+                                                "rightshoulder",
+                                                "dpadup",
+                                                "dpaddown",
+                                                "dpadleft",
+                                                "dpadright",
+                                                "leftstick",
+                                                "rightstick"};
+        return size_t(b) < size_t(GamepadButton::Count) ? names[size_t(b)] : "";
+    }
+
     // Device gravity for tilt steering; zero where there is no sensor (the desktop).
     Vec3 tilt() const { return tilt_; }
     void setTilt(Vec3 t) { tilt_ = t; }
@@ -107,9 +144,30 @@ class Input {
         touches_.clear();
         if (down || touchWasDown_) touches_.push_back({0, mouse_, down && !touchWasDown_, !down});
         touchWasDown_ = down;
+        if (capturing_) capture();
     }
 
   private:
+    void capture() {
+        if (back_) {
+            back_ = false;
+            captured_.push_back("back");
+        }
+        for (const auto& k : heldAtPoll_)
+            if (!wasHeld_.count(k) && k != "escape") captured_.push_back(k);
+        for (size_t b = 0; b < size_t(GamepadButton::Count); ++b)
+            if (buttonsAtPoll_[b] && !wasButtons_[b] && GamepadButton(b) != GamepadButton::B &&
+                GamepadButton(b) != GamepadButton::Back)
+                captured_.push_back(std::string("pad:") + gamepadButtonName(GamepadButton(b)));
+        const GamepadAxis triggers[] = {GamepadAxis::TriggerLeft, GamepadAxis::TriggerRight};
+        for (size_t t = 0; t < 2; ++t) {
+            bool in = axes_[size_t(triggers[t])] > 0.5f;
+            if (in && !triggerWasIn_[t]) captured_.push_back(t == 0 ? "pad:lefttrigger" : "pad:righttrigger");
+            triggerWasIn_[t] = in;
+        }
+        while (captured_.size() > 16) captured_.pop_front();
+    }
+
     static float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
     bool back_ = false, queuedBack_ = false;
@@ -123,6 +181,9 @@ class Input {
     std::array<float, size_t(GamepadAxis::Count)> axes_{};
     std::array<bool, size_t(GamepadButton::Count)> buttons_{}, buttonsAtPoll_{}, wasButtons_{};
     Vec3 tilt_{0, 0, 0};
+    bool capturing_ = false;
+    std::deque<std::string> captured_;
+    std::array<bool, 2> triggerWasIn_{};
 };
 
 }  // namespace sky

@@ -21,6 +21,7 @@ SKY_DESCRIBE(GameSettingsManager) {
         .field("gfxText", &GameSettingsManager::gfxText)
         .field("difficulityText", &GameSettingsManager::difficulityText)
         .field("invertPitchText", &GameSettingsManager::invertPitchText)
+        .field("ghostText", &GameSettingsManager::ghostText)
         .field("soundAudioSource", &GameSettingsManager::soundAudioSource)
         .required()
         .field("musicAudioSource", &GameSettingsManager::musicAudioSource)
@@ -47,6 +48,7 @@ SKY_DESCRIBE(GameSettingsManager) {
         .op("SetMusic", &GameSettingsManager::SetMusic)
         .op("CancelSettings", &GameSettingsManager::CancelSettings)
         .op("ToggleInvertPitch", &GameSettingsManager::ToggleInvertPitch)
+        .op("ToggleGhost", &GameSettingsManager::ToggleGhost)
         .op("CheckSettings", &GameSettingsManager::CheckSettings);
 }
 
@@ -98,6 +100,25 @@ void GameSettingsManager::ToggleInvertPitch() {
     BtnClickSound();
 }
 
+bool GameSettingsManager::ghostShown(Engine& engine) {
+    int v = engine.prefs().read(keys::ShowGhost, keys::ShowGhostDefault);
+    if (v == 0 || v == 1) return v == 1;
+    log::info("Settings: stored \"ShowGhost\" = " + std::to_string(v) + " is out of range, using 1");
+    return true;
+}
+
+void GameSettingsManager::showGhost(bool on) {
+    if (ghostText.get()) ghostText->text = on ? "Ghost: On" : "Ghost: Off";
+}
+
+void GameSettingsManager::ToggleGhost() {
+    ghostOn_ = !ghostOn_;
+    engine().prefs().write(keys::ShowGhost, ghostOn_ ? 1 : 0);
+    showGhost(ghostOn_);
+    log::info(std::string("Settings: ghost ") + (ghostOn_ ? "on" : "off"));
+    BtnClickSound();
+}
+
 void GameSettingsManager::BtnClickSound() {
     btnClick->play();
 }
@@ -111,6 +132,7 @@ void GameSettingsManager::onCreate() {
     soundsValue = prefs.read(keys::Sound);
     musicValue = prefs.read(keys::Music);
     invertPitchValue_ = prefs.read(keys::InvertPitch);
+    ghostValue_ = prefs.read(keys::ShowGhost, keys::ShowGhostDefault);
     // Cancel writes back exactly what was found; the choosers work on the nearest level.
     // A broken value is reported when the panel is first shown, not by every hidden panel.
     tempValueofGraphics = std::clamp(gfxValue, kLow, kHigh);
@@ -156,6 +178,8 @@ void GameSettingsManager::CheckSettings() {
     engine().render().qualityLevel = gfx;
     difficulityText->text = levelName(stored_.read(engine(), keys::Difficulity, kLow, kHigh));
     showInvertPitch(applyInvertPitch(engine(), stored_));
+    ghostOn_ = ghostShown(engine());
+    showGhost(ghostOn_);
 }
 
 void GameSettingsManager::SetLeftRightButtonsOfGfx(int number, int min, int max) {
@@ -275,4 +299,7 @@ void GameSettingsManager::CancelSettings() {
     prefs.write(keys::InvertPitch, invertPitchValue_);
     kit::setPitchInverted(engine(), invertPitchValue_ == 1);
     showInvertPitch(invertPitchValue_ == 1);
+    prefs.write(keys::ShowGhost, ghostValue_);
+    ghostOn_ = ghostValue_ != 0;
+    showGhost(ghostOn_);
 }

@@ -22,6 +22,7 @@ class GameSettingsManager : public sky::Component {
     std::vector<sky::Ref<sky::Object>> soundsGlow;
     sky::Ref<sky::Text> gfxText, difficulityText;
     sky::Ref<sky::Text> invertPitchText;  // the invert-pitch switch's label
+    sky::Ref<sky::Text> ghostText;        // the ghost switch's label ("ShowGhost")
     sky::Ref<sky::AudioSource> soundAudioSource;
     sky::Ref<sky::AudioSource> musicAudioSource;
     int difficulityValue = 0, gfxValue = 0, controlsValue = 0, soundsValue = 0, musicValue = 0;
@@ -39,6 +40,7 @@ class GameSettingsManager : public sky::Component {
     void SetMusic(int index);
     void CancelSettings();
     void ToggleInvertPitch();
+    void ToggleGhost();
 
     void CheckSettings();
     void SetLeftRightButtonsOfGfx(int number, int min, int max);
@@ -52,6 +54,8 @@ class GameSettingsManager : public sky::Component {
     static void applyControls(sky::Engine& engine, int option);
     // The stored "InvertPitch" put in force; a value other than 0 or 1 is reported and off.
     static bool applyInvertPitch(sky::Engine& engine, frontend::StoredValues& stored);
+    // The stored "ShowGhost": on unless it is 0 (absent: on); another value than 0 or 1 is reported.
+    static bool ghostShown(sky::Engine& engine);
 
     void onCreate() override;
     void onStart() override;
@@ -63,7 +67,10 @@ class GameSettingsManager : public sky::Component {
     void setDifficulty(int level);
     void showOnly(std::vector<sky::Ref<sky::Object>>& glows, int index);
     void showInvertPitch(bool on);
+    void showGhost(bool on);
     int invertPitchValue_ = 0;
+    int ghostValue_ = 1;
+    bool ghostOn_ = true;
     sky::RoutineId pendingSoundOff_ = 0;
     frontend::StoredValues stored_{"Settings"};
 };

@@ -4,12 +4,13 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 #include "game/effects/myLookAt.h"
+#include "game/level/BestTimes.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
-#include "kit/input/VehicleControls.h"
 #include "kit/cameras/BikeChaseCamera.h"
+#include "kit/input/VehicleControls.h"
 #include "kit/vehicles/MotorbikeController.h"
 
 using namespace sky;
@@ -18,6 +19,7 @@ int32_t CareerMode::totalCheckPointsCollected = 0;
 
 SKY_DESCRIBE(CareerMode) {
     c.field("levelCompleteEarningTxt", &CareerMode::levelCompleteEarningTxt)
+        .field("bestTimeTxt", &CareerMode::bestTimeTxt)
         .field("AllGroundStunts", &CareerMode::AllGroundStunts)
         .required()
         .field("earning", &CareerMode::earning)
@@ -153,6 +155,8 @@ Routine CareerMode::TypeText() {
 }
 
 void CareerMode::cancelInstructionPanel() {
+    // The ride's clock starts when the bike is let go, not while the mission is read.
+    if (rideStart_ < 0) rideStart_ = engine().clock().fixedTime();
     kit::releaseControls(engine());
     instructionPanel->setActive(false);
     controlButtonsDrive->setActive(true);
@@ -210,5 +214,20 @@ void CareerMode::incrementTarget() {
     ran = engine().random().range(300, 400);
     level::addCash(engine(), ran);
     levelCompleteEarningTxt->text = std::to_string(ran) + " $";
+    showBestTime();
     engine().requireWithTag(tags::gameManager).require<GameManager>().LevelComplete();
+}
+
+void CareerMode::showBestTime() {
+    std::string line;
+    if (rideStart_ < 0) {
+        log::info("Best times: the ride never started; no time kept");
+    } else {
+        int ms = besttimes::elapsedMs(rideStart_, engine().clock().fixedTime());
+        if (besttimes::record(engine(), currentLevel, ms))
+            line = "New best!";
+        else if (auto best = besttimes::read(engine(), currentLevel))
+            line = "Best " + besttimes::format(*best);
+    }
+    if (bestTimeTxt.get()) bestTimeTxt->text = line;
 }

@@ -14,6 +14,7 @@ class CareerMode : public sky::Component {
     SKY_COMPONENT(CareerMode)
   public:
     sky::Ref<sky::Text> levelCompleteEarningTxt;
+    sky::Ref<sky::Text> bestTimeTxt;  // our own: beside the reward, "Best 1:12.4" or "New best!"
     sky::Ref<sky::Object> AllGroundStunts;
     sky::Ref<sky::Object> earning;
     std::vector<sky::Ref<sky::Object>> destination;
@@ -53,4 +54,6 @@ class CareerMode : public sky::Component {
     // The stored level number when it names one of the scene's levels, else -1 (logged).
     int levelIndex(const char* step) const;
     void setRingCounter(int levelIdx);
+    void showBestTime();
+    double rideStart_ = -1;  // the fixed-step clock at the mission's OK; -1 before it
 };

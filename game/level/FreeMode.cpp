@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/ProgressStore.h"
 #include "game/effects/myLookAt.h"
+#include "game/level/BestTimes.h"
 #include "game/level/LevelSupport.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
@@ -28,6 +29,9 @@ SKY_DESCRIBE(FreeMode) {
         .field("TutorialCheckpointsCount", &FreeMode::TutorialCheckpointsCount)
         .field("tutorialAirCheckpoints", &FreeMode::tutorialAirCheckpoints)
         .field("arrow", &FreeMode::arrow)
+        .field("lapCounter", &FreeMode::lapCounter)
+        .field("lap", &FreeMode::lap)
+        .field("bestLapMs", &FreeMode::bestLapMs)
         .op("incrementTarget", &FreeMode::incrementTarget)
         .op("activateLevelCheckPoints", &FreeMode::activateLevelCheckPoints)
         .op("spawnPlayerVehicle", &FreeMode::spawnPlayerVehicle);
@@ -74,6 +78,19 @@ void FreeMode::activateLevelCheckPoints() {
     arrow = &engine().requireWithTag(tags::takeoffarrow);
     log::info("Arrow--->>" + arrow->name());
     arrow->require<myLookAt>().target = &ring;
+    if (lap == 0) {
+        lap = 1;
+        lapStart_ = engine().clock().fixedTime();
+        showLap();
+    }
+}
+
+void FreeMode::showLap() {
+    if (!lapCounter.get()) return;
+    std::string line = "Lap " + std::to_string(lap);
+    if (bestLapMs > 0) line += "  Best " + besttimes::format(bestLapMs);
+    level::labelAmong(*lapCounter).text = line;
+    lapCounter->setActive(true);
 }
 
 void FreeMode::incrementTarget() {
@@ -88,5 +105,15 @@ void FreeMode::incrementTarget() {
     Object& next = *tutorialAirCheckpoints[size_t(k + 1 < n ? k + 1 : 0)];
     next.setActive(true);
     arrow->require<myLookAt>().target = &next;
-    if (k + 1 >= n) TutorialCheckpointsCount = 0;  // the loop starts again
+    if (k + 1 >= n) {
+        TutorialCheckpointsCount = 0;  // the loop starts again
+        double now = engine().clock().fixedTime();
+        int ms = besttimes::elapsedMs(lapStart_, now);
+        if (ms > 0 && (bestLapMs == 0 || ms < bestLapMs)) bestLapMs = ms;
+        log::info("Free mode: lap " + std::to_string(lap) + " in " + besttimes::format(ms) + ", best " +
+                  besttimes::format(bestLapMs));
+        ++lap;
+        lapStart_ = now;
+        showLap();
+    }
 }

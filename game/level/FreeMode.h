@@ -20,6 +20,11 @@ class FreeMode : public sky::Component {
     int32_t TutorialCheckpointsCount = 0;
     std::vector<sky::Ref<sky::Object>> tutorialAirCheckpoints;
     sky::Ref<sky::Object> arrow;
+    // Our own: the lap counter ("Lap 3  Best 0:42.1"), shown from the first ring. A lap is
+    // one pass of the ring loop, timed in fixed steps.
+    sky::Ref<sky::Object> lapCounter;
+    int32_t lap = 0;        // the lap being flown, from 1; 0 before the first ring
+    int32_t bestLapMs = 0;  // 0 until a lap is done
 
     void incrementTarget();
     void activateLevelCheckPoints();
@@ -28,5 +33,7 @@ class FreeMode : public sky::Component {
     void onStart() override;
 
   private:
+    void showLap();
+    double lapStart_ = 0;
     sky::Object* bike();  // the bike being ridden, nullptr when the stored index names none
 };

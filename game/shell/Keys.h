@@ -29,6 +29,11 @@ inline constexpr const char* FreeCash = "FreeCash";
 // round (back pushes the nose down); 1 once the first flight has shown the pitch keys.
 inline constexpr const char* InvertPitch = "InvertPitch";
 inline constexpr const char* PitchKeysShown = "PitchKeysShown";
+// Our own: each career level's best ride in milliseconds ("BestTime1".."BestTime15"); and
+// whether the best run rides beside the player as a ghost (1, the default, shows it).
+inline constexpr const char* BestTimePrefix = "BestTime";
+inline constexpr const char* ShowGhost = "ShowGhost";
+inline constexpr int ShowGhostDefault = 1;
 
 inline std::string perVehicle(const char* prefix, int index) {
     return prefix + std::to_string(index);

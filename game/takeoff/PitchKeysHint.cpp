@@ -8,6 +8,7 @@
 #include "engine/platform/ProgressStore.h"
 #include "engine/ui/Text.h"
 #include "game/shell/Keys.h"
+#include "game/shell/SceneNames.h"
 #include "kit/input/VehicleControls.h"
 
 using namespace sky;
@@ -26,16 +27,26 @@ void PitchKeysHint::onStart() {
 
 void PitchKeysHint::onUpdate() {
     if (done_) return;
-    bool flying = false;
+    bool flying = false, heli = false;
     for (auto& p : panels)
-        if (p.get() && p->activeInHierarchy()) flying = true;
+        if (p.get() && p->activeInHierarchy()) {
+            flying = true;
+            heli = heli || p->tag() == tags::heliControl;
+        }
     if (!flying) return;
     done_ = true;
     if (!hint.get()) return;
     auto* label = hint->getInChildren<Text>(true);
-    if (label)
-        label->text = kit::pitchInverted(engine()) ? "Up / W: nose up     Down / S: nose down"
-                                                   : "Up / W: nose down     Down / S: nose up";
+    if (label) {
+        // The keys as bound now ("Up / W" by default); inverted, they do the other thing.
+        const kit::Bindings& b = kit::bindings(engine());
+        bool inverted = kit::pitchInverted(engine());
+        auto down = heli ? kit::Action::HeliNoseDown : kit::Action::AircraftNoseDown;
+        auto up = heli ? kit::Action::HeliNoseUp : kit::Action::AircraftNoseUp;
+        label->text = kit::keysLabel(b[size_t(down)], " / ") + ": " + (inverted ? "nose up" : "nose down") +
+                      "     " + kit::keysLabel(b[size_t(up)], " / ") + ": " +
+                      (inverted ? "nose down" : "nose up");
+    }
     hint->setActive(true);
     engine().prefs().write(keys::PitchKeysShown, 1);
     log::info("Pitch keys shown: " + (label ? label->text : std::string()));

@@ -32,10 +32,18 @@ PlayerInput& state(Engine& e) {
     return e.slots().get<PlayerInput>();
 }
 
-float axisKeys(const Input& in, const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
+// An action's two parts: whether any of its keys is held (keys count once, however many),
+// and what its pad inputs add up to.
+float keysOf(const Input& in, const Bindings& b, Action a) {
+    for (const BoundInput& i : b[size_t(a)])
+        if (!i.isPad() && i.value(in) > 0) return 1;
+    return 0;
+}
+
+float padOf(const Input& in, const Bindings& b, Action a) {
     float v = 0;
-    if (in.held(neg1) || in.held(neg2)) v -= 1;
-    if (in.held(pos1) || in.held(pos2)) v += 1;
+    for (const BoundInput& i : b[size_t(a)])
+        if (i.isPad()) v += i.value(in);
     return v;
 }
 
@@ -111,53 +119,56 @@ ControlProfile controlProfile(Engine& engine) {
 }
 
 VehicleControls mapControls(const Input& in, MobileInputMode mode, const ScreenControls& screen,
-                            ControlProfile profile) {
+                            ControlProfile profile, const Bindings& b) {
     using P = ControlProfile;
+    using A = Action;
     bool ride = profile == P::Any || profile == P::Bike;
     bool fly = profile != P::Bike;  // pitch, roll and yaw
+    bool heli = profile == P::Helicopter;
+    auto keys = [&](A neg, A pos) { return keysOf(in, b, pos) - keysOf(in, b, neg); };
+    auto pad = [&](A neg, A pos) { return padOf(in, b, pos) - padOf(in, b, neg); };
+    // Each form reads its own actions; before any form is steered, the bike rides and the
+    // aircraft's and helicopter's flight controls count too.
+    A noseDown = heli ? A::HeliNoseDown : A::AircraftNoseDown,
+      noseUp = heli ? A::HeliNoseUp : A::AircraftNoseUp;
+    A rollLeft = heli ? A::HeliRollLeft : A::AircraftRollLeft,
+      rollRight = heli ? A::HeliRollRight : A::AircraftRollRight;
+    A yawLeft = heli ? A::HeliYawLeft : A::AircraftYawLeft,
+      yawRight = heli ? A::HeliYawRight : A::AircraftYawRight;
     VehicleControls c;
-    // Keyboard, in every mode. Up/down ride the bike and pitch an aircraft (up pushes the
-    // nose down); left/right steer and roll; Q/E yaw; space and shift are the aircraft's
-    // throttle and brake and the helicopter's collective.
-    float fwd = axisKeys(in, "down", "s", "up", "w");
-    float side = axisKeys(in, "left", "a", "right", "d");
-    float upDown = axisKeys(in, "shift", "c", "space", "space");
+    // Keyboard, in every mode. Opposite keys held together cancel out.
     if (ride) {
+        float fwd = keys(A::BikeBrake, A::BikeThrottle);
         c.throttle = std::max(0.0f, fwd);
         c.brake = std::max(0.0f, -fwd);
-        c.steer = side;
+        c.steer = keys(A::BikeLeft, A::BikeRight);
     }
     if (fly) {
-        c.roll = side;
-        c.pitch = -fwd;
-        c.yaw = axisKeys(in, "q", "q", "e", "e");
+        c.roll = keys(rollLeft, rollRight);
+        c.pitch = keys(noseDown, noseUp);
+        c.yaw = keys(yawLeft, yawRight);
     }
-    if (profile == P::Any || profile == P::Helicopter) c.lift = upDown;
+    if (profile == P::Any || heli) c.lift = keys(A::HeliDown, A::HeliUp);
     if (profile == P::Aircraft) {
+        float upDown = keys(A::AircraftSlower, A::AircraftFaster);
         c.throttle = std::max(0.0f, upDown);
         c.brake = std::max(0.0f, -upDown);
     }
 
-    // Gamepad: left stick steers and flies, triggers are throttle and brake, right stick
-    // yaws (shoulders too) and works the helicopter's collective.
+    // Gamepad: what each pad input adds, as bound.
     if (in.gamepadConnected()) {
-        float lx = in.gamepadAxis(GamepadAxis::LeftX), ly = in.gamepadAxis(GamepadAxis::LeftY);
-        float rx = in.gamepadAxis(GamepadAxis::RightX), ry = in.gamepadAxis(GamepadAxis::RightY);
-        if (ride) c.steer += lx;
+        if (ride) c.steer += pad(A::BikeLeft, A::BikeRight);
         if (fly) {
-            c.roll += lx;
-            c.pitch += ly;  // stick pulled back (positive y) raises the nose
-            c.yaw += rx;
-            if (in.gamepadHeld(GamepadButton::LeftShoulder)) c.yaw -= 1;
-            if (in.gamepadHeld(GamepadButton::RightShoulder)) c.yaw += 1;
+            c.roll += pad(rollLeft, rollRight);
+            c.pitch += pad(noseDown, noseUp);
+            c.yaw += pad(yawLeft, yawRight);
         }
-        if (profile != P::Helicopter) {
-            c.throttle += in.gamepadAxis(GamepadAxis::TriggerRight);
-            c.brake += in.gamepadAxis(GamepadAxis::TriggerLeft);
-            if (in.gamepadHeld(GamepadButton::A)) c.throttle += 1;
-            if (in.gamepadHeld(GamepadButton::X)) c.brake += 1;
+        if (!heli) {
+            bool air = profile == P::Aircraft;
+            c.throttle += padOf(in, b, air ? A::AircraftFaster : A::BikeThrottle);
+            c.brake += padOf(in, b, air ? A::AircraftSlower : A::BikeBrake);
         }
-        if (profile == P::Any || profile == P::Helicopter) c.lift -= ry;
+        if (profile == P::Any || heli) c.lift += pad(A::HeliDown, A::HeliUp);
     }
 
     // The mobile input mode decides what the screen means.
@@ -242,7 +253,7 @@ const VehicleControls& playerControls(Engine& engine) {
             ScreenControls copy = slot;
             *field(screen, i) += *field(copy, i);
         }
-    s.current = mapControls(engine.input(), s.mode, screen, s.profile);
+    s.current = mapControls(engine.input(), s.mode, screen, s.profile, bindings(engine));
     if (s.invertPitch) s.current.pitch = -s.current.pitch;
     for (size_t i = 0; i < 7; ++i) {
         if (s.held[i]) *field(s.current, i) = *s.held[i];

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "kit/input/Bindings.h"
+
 namespace sky {
 class Engine;
 class Input;
@@ -50,8 +52,11 @@ ControlProfile controlProfile(Engine& engine);
 
 // The mapping from devices to controls, without side effects (tests call it directly).
 // Keys always count; the mode decides what the pointer, the pad stick and tilt mean.
+// Any takes the bike's throttle, brake and steering, the aircraft's pitch, roll and yaw and
+// the helicopter's collective.
 VehicleControls mapControls(const Input& input, MobileInputMode mode, const ScreenControls& screen,
-                            ControlProfile profile = ControlProfile::Any);
+                            ControlProfile profile = ControlProfile::Any,
+                            const Bindings& bindings = defaultBindings());
 
 // The player's controls this frame: the device mapping, then whatever the driver holds
 // (`input NAME VALUE`) on top.

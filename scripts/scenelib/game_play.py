@@ -669,7 +669,9 @@ def ui_canvas():
         dialog("LevelCompletePanel", "Level Complete", [("NextButton", "Next", gm("Next")),
                                                         ("RestartButton", "Restart", gm("Restart")),
                                                         ("MainMenuButton", "Main Menu", gm("mainMenu"))],
-               extra=[text("EarningText", "", (0, 150), (600, 75), 51, color=GLOW)]),
+               extra=[text("EarningText", "", (0, 150), (600, 75), 51, color=GLOW),
+                      # beside the reward: the level's best time, or that this ride set it
+                      text("BestText", "", (370, 150), (240, 60), 36, color=GLOW)]),
         dialog("LevelFailPanel", "Level Failed", [("RestartButton", "Restart", gm("Restart")),
                                                   ("MainMenuButton", "Main Menu", gm("mainMenu"))],
                color=(0.25, 0.05, 0.05, 0.92)),
@@ -685,6 +687,8 @@ def ui_canvas():
         # the pause button.
         counter("CheckPointStatus", "0/0", 42, TOP, MARGIN, 520, tag="checkPointStatus"),
         counter("StuntCount", "Stunts 0 / 2", 40, TOP_RIGHT, (170, 30), 360),
+        # free mode's laps, where career levels count their rings
+        counter("LapCounter", "", 40, TOP, MARGIN, 520),
         loading_panel(),
     ])
 
@@ -818,6 +822,7 @@ def generate(out, levels):
         flight_rig(),
         obj("CareerMode", tag="careerMode", active=False, comps=[comp(
             "CareerMode", levelCompleteEarningTxt="Canvas/LevelCompletePanel/EarningText",
+            bestTimeTxt="Canvas/LevelCompletePanel/BestText",
             AllGroundStunts="Course/GroundStunts", earning=P["earning"],
             destination=[P["airplaneBase"], P["airplaneBaseMarker"]], controlButtonsDrive=P["controls"],
             instructionPanel="Canvas/InstructionPanel", bikeChaseCam=P["bikeCam"], vehicles=P["vehicles"],
@@ -839,7 +844,8 @@ def generate(out, levels):
             "FreeMode", earning=P["earning"], jetAndAircraftTakeOff=P["airplaneBase"],
             helicopterTakeOff=P["helicopterBase"], controls=P["controls"], vehicles=P["vehicles"],
             randomPlayerSpawnPositions=["Course/FreeSpawns/%s" % s["name"] for s in spawns], bikeChaseCam=P["bikeCam"],
-            tutorialAirCheckpoints=["Course/FreeRings/Ring%d" % k for k in range(len(loop))])]),
+            tutorialAirCheckpoints=["Course/FreeRings/Ring%d" % k for k in range(len(loop))],
+            lapCounter="Canvas/LapCounter")]),
         obj("Vehicles", children=vehicles),
         airplane_base(),
         # The propeller levels aim the ground arrow at this entry of `destination`: it marks

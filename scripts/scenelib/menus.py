@@ -103,9 +103,15 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
         # the aircraft's pitch keys and stick the other way round (our own switch)
         button("InvertPitch", "Invert pitch: Off", [(holder, "GameSettingsManager.ToggleInvertPitch")],
                pos=(410, -230), size=(300, 80), font=26),
+        # whether the best run rides beside the player as a ghost (our own switch)
+        button("Ghost", "Ghost: On", [(holder, "GameSettingsManager.ToggleGhost")],
+               pos=(410, -110), size=(300, 80), font=26),
         button("Cancel", "Cancel", [(holder, "GameSettingsManager.CancelSettings"), close_action],
                pos=(-200, -370), size=(300, 96), color=GREY),
         button("Close", "Done", [close_action], pos=(200, -370), size=(300, 96), color=GREEN),
+        # the keyboard's and pad's bindings, on a machine that has keys
+        button("Keys", "Keys", [(path + "/KeysPanel", "KeysPanel.Open")], pos=(-480, -370), size=(220, 96),
+               extra=[{"type": "DesktopOnly"}]),
     ])
     b = path + "/Box"
     mgr = {"type": "GameSettingsManager", "btnClick": click,
@@ -113,13 +119,52 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
            "musicglow": [b + "/Music/On/Glow", b + "/Music/Off/Glow"],
            "soundsGlow": [b + "/Sound/On/Glow", b + "/Sound/Off/Glow"],
            "gfxText": b + "/Graphics/Value", "difficulityText": b + "/Difficulty/Value",
-           "invertPitchText": b + "/InvertPitch/Label",
+           "invertPitchText": b + "/InvertPitch/Label", "ghostText": b + "/Ghost/Label",
            "soundAudioSource": "Audio/Sound", "musicAudioSource": "Audio/Music",
            "leftGfxButton": b + "/Graphics/Left", "rightGfxButton": b + "/Graphics/Right",
            "leftDiffulityButton": b + "/Difficulty/Left", "rightDifficulityButton": b + "/Difficulty/Right"}
+    keys = keys_panel(path + "/KeysPanel")
     if own:
-        return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}, mgr], [box], active=False), None
-    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}], [box], active=False), mgr
+        return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}, mgr], [box, keys],
+                   active=False), None
+    return obj(name, [rect(None, stretch=True), {"type": "Image", "color": DIM}], [box, keys], active=False), mgr
+
+
+# The bindings' actions in their order (kit/input/Bindings), as the Keys panel's columns.
+KEY_ACTIONS = [
+    ("Bike", ["Throttle", "Brake", "Steer left", "Steer right"]),
+    ("Aircraft", ["Nose down", "Nose up", "Roll left", "Roll right", "Yaw left", "Yaw right", "Faster", "Slower"]),
+    ("Helicopter", ["Nose down", "Nose up", "Roll left", "Roll right", "Yaw left", "Yaw right", "Up", "Down"]),
+]
+
+
+def keys_panel(path):
+    """The Keys panel over the settings box, `path` its own path: a column per vehicle form,
+    a button per action showing its keys."""
+    columns, labels, index = [], [], 0
+    for c, (form, actions) in enumerate(KEY_ACTIONS):
+        x = -420 + 420 * c
+        rows = [text("Title", form, pos=(0, 295), size=(400, 50), font=32, color=ACCENT)]
+        for r, label in enumerate(actions):
+            row = "Row%d" % r
+            y = 230 - 76 * r
+            rows.append(obj(row, [rect((405, 70))], [
+                text("Name", label, pos=(-102, 0), size=(200, 60), font=26),
+                button("Key", "-", [(path, "KeysPanel.Capture", index)], pos=(102, 0), size=(200, 64), font=24),
+            ], pos=(0, y)))
+            labels.append(path + "/Box/%s/%s/Key/Label" % (form, row))
+            index += 1
+        columns.append(obj(form, [rect((405, 700))], rows, pos=(x, 0)))
+    box = obj("Box", [rect((1280, 900)), {"type": "Image", "color": BOX}], [
+        text("Title", "KEYS", pos=(0, 395), size=(600, 70), font=50, color=ACCENT),
+        text("Status", "", pos=(0, 345), size=(1200, 40), font=24, color=GLOW),
+    ] + columns + [
+        button("Reset", "Reset", [(path, "KeysPanel.ResetKeys")], pos=(-200, -390), size=(300, 80), color=GREY),
+        button("Close", "Done", [(path, "KeysPanel.Close")], pos=(200, -390), size=(300, 80), color=GREEN),
+    ])
+    return obj("KeysPanel", [rect(None, stretch=True), {"type": "Image", "color": DIM},
+                             {"type": "KeysPanel", "keyLabels": labels, "statusText": path + "/Box/Status"}],
+               [box], active=False)
 
 
 def camera_and_light():
@@ -467,8 +512,11 @@ def level_selection(out, count):
         ], [
             image("Border", size=(200, 170), color=[1, 1, 1, 0.15]),
             image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
-            text("Number", str(n), pos=(0, 25), size=(150, 80), font=60),
-            image("Icon", pos=(0, -45), size=(56, 56), sprite="level_unlocked" if first else "level_locked"),
+            text("Number", str(n), pos=(0, 31), size=(150, 60), font=56),
+            # the level's best time, once it has one (our own line)
+            obj("Best", [rect((180, 26)), {"type": "Text", "text": "", "fontSize": 20, "color": list(GLOW)},
+                         {"type": "BestTimeLabel", "levelNumber": n}], pos=(0, -12)),
+            image("Icon", pos=(0, -52), size=(50, 50), sprite="level_unlocked" if first else "level_locked"),
             # what opens a locked level, shown only while it is locked
             text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=18,
                  color=(1, 0.85, 0.4, 1), active=False),

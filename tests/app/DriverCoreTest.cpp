@@ -148,6 +148,23 @@ TEST_F(DriverCore, DumpShowsEveryComponentsFields) {
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
+// A text the script cannot know in advance is expected by its shape.
+TEST_F(DriverCore, ExpectMatchTakesTheWholeTextByItsShape) {
+    struct Case {
+        const char* shape;
+        int status;
+    } cases[] = {
+        {"held", 0}, {"h*", 0},    {"?eld", 0}, {"h*d", 0}, {"*", 0}, {"*l*", 0},
+        {"hel", 4},  {"held?", 4}, {"h#ld", 4}, {"*x*", 4}, {"", 4},
+    };
+    for (auto& c : cases) {
+        Result r = play(std::string("expect-match path:Root label \"") + c.shape + "\"\n");
+        EXPECT_EQ(r.status, c.status) << c.shape << r.out;
+    }
+    EXPECT_EQ(play("expect-match path:Root position.0 \"#*\"\n").status, 0);
+    EXPECT_EQ(play("expect-match path:Root position.0 \"?#*\"\n").status, 4);
+}
+
 TEST_F(DriverCore, TheTableChecksEveryCommandsArgumentCount) {
     struct Case {
         const char* script;
