@@ -136,8 +136,8 @@ std::string writeRideRecord(const RideRecord& r) {
         out << "click " << k.frame << " " << (k.inFrame ? "in" : "before") << " " << k.path << "\n";
     for (uint32_t f : r.backFrames) out << "back " << f << "\n";
     for (const auto& p : r.poses)
-        out << "pose " << p.step << " " << num(p.position.x) << " " << num(p.position.y) << " "
-            << num(p.position.z) << " " << num(p.rotation.x) << " " << num(p.rotation.y) << " "
+        out << "pose " << p.step << " " << p.kind << " " << num(p.position.x) << " " << num(p.position.y)
+            << " " << num(p.position.z) << " " << num(p.rotation.x) << " " << num(p.rotation.y) << " "
             << num(p.rotation.z) << " " << num(p.rotation.w) << "\n";
     std::string body = out.str();
     return body + "end " + hex(fnv(body)) + "\n";
@@ -297,13 +297,18 @@ std::optional<RideRecord> parseRideRecord(const std::string& text, std::string& 
                 r.backFrames.push_back(uint32_t(u));
             } else {
                 RideRecord::GhostPose p;
-                if (!count(9) || !w.whole(1, 0, RideRecord::kMaxSteps, u, why) ||
-                    !w.realF(2, -1e6, 1e6, p.position.x, why) || !w.realF(3, -1e6, 1e6, p.position.y, why) ||
-                    !w.realF(4, -1e6, 1e6, p.position.z, why) || !w.realF(5, -1, 1, p.rotation.x, why) ||
-                    !w.realF(6, -1, 1, p.rotation.y, why) || !w.realF(7, -1, 1, p.rotation.z, why) ||
-                    !w.realF(8, -1, 1, p.rotation.w, why))
+                if (!count(10) || !w.whole(1, 0, RideRecord::kMaxSteps, u, why)) return std::nullopt;
+                if (w[2] != "b" && w[2] != "a" && w[2] != "h") {
+                    why = w.where() + ": unknown vehicle form '" + w[2] + "'";
+                    return std::nullopt;
+                }
+                if (!w.realF(3, -1e6, 1e6, p.position.x, why) || !w.realF(4, -1e6, 1e6, p.position.y, why) ||
+                    !w.realF(5, -1e6, 1e6, p.position.z, why) || !w.realF(6, -1, 1, p.rotation.x, why) ||
+                    !w.realF(7, -1, 1, p.rotation.y, why) || !w.realF(8, -1, 1, p.rotation.z, why) ||
+                    !w.realF(9, -1, 1, p.rotation.w, why))
                     return std::nullopt;
                 p.step = uint32_t(u);
+                p.kind = w[2][0];
                 r.poses.push_back(p);
             }
         } else {

@@ -41,6 +41,7 @@ struct RideRecord {
     };
     struct GhostPose {
         uint32_t step = 0;  // fixed steps since the scene came in
+        char kind = 'b';    // the form: b bike, a aircraft, h helicopter
         Vec3 position;
         Quat rotation;
     };

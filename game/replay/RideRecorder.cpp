@@ -11,6 +11,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/ProgressStore.h"
 #include "game/level/GameManager.h"
+#include "game/replay/ReplayGhost.h"
 #include "game/shell/Keys.h"
 #include "game/shell/SceneNames.h"
 #include "kit/autopilot/Autopilot.h"
@@ -97,6 +98,7 @@ struct RideRecorder {
         ride.frameDt.push_back(e.clock().state().unscaledDelta);
         if (e.input().backPressed()) ride.backFrames.push_back(ride.frames() - 1);
         ride.steps = stepsNow(e);
+        if (ride.frames() == 1) showBestRun(e);
         if (!manager)
             if (Object* o = e.findWithTag("gameManager")) manager = o->get<GameManager>();
         GameManager* gm = manager.get();
@@ -110,6 +112,23 @@ struct RideRecorder {
             finish(RideRecord::Stop::Limit);
     }
 
+    // The level's best run rides along as a ghost, from the end of the ride's first frame.
+    void showBestRun(Engine& e) {
+        if (ride.mode != modes::Career) return;
+        std::string why;
+        fs::path file = bestRunPath(dataDir, ride.level);
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return;
+        auto best = readRideRecord(file, why);
+        if (!best)
+            log::info("Ghost: the best run of level " + std::to_string(ride.level) + " is not shown: " + why);
+        else if (Object* ghost =
+                     best->level == ride.level ? ReplayGhost::spawn(e, *best, startFixedTime) : nullptr)
+            log::info("Ghost: the best run of level " + std::to_string(ride.level) + " (" +
+                      std::to_string(best->steps) + " steps) " +
+                      (ghost->activeSelf() ? "rides along" : "is hidden (\"ShowGhost\" is not 1)"));
+    }
+
     void clicked(Engine& e, Object& button) {
         // Only what came from outside: the game's own clicks happen again in a replay.
         if (!recording || e.framePhase() == Engine::FramePhase::Running) return;
@@ -119,10 +138,15 @@ struct RideRecorder {
     void read(Engine& e, const kit::VehicleState& s, const kit::VehicleControls& c) {
         if (!recording) return;
         ride.controls.push_back(c);
-        uint32_t step = stepsNow(e);
+        // Read inside a step, before its physics: the pose is the one after the steps before it.
+        uint32_t now = stepsNow(e);
+        uint32_t step = now > 0 ? now - 1 : 0;
         if (s.self && step >= nextPoseStep) {
             Pose p = s.self->transform().worldPose();
-            ride.poses.push_back({step, p.position, p.rotation});
+            char kind = s.kind == kit::VehicleKind::Bike       ? 'b'
+                        : s.kind == kit::VehicleKind::Aircraft ? 'a'
+                                                               : 'h';
+            ride.poses.push_back({step, kind, p.position, p.rotation});
             nextPoseStep = step + RideRecord::kPoseEvery;
         }
     }

@@ -29,6 +29,8 @@ inline constexpr const char* FreeCash = "FreeCash";
 // round (back pushes the nose down); 1 once the first flight has shown the pitch keys.
 inline constexpr const char* InvertPitch = "InvertPitch";
 inline constexpr const char* PitchKeysShown = "PitchKeysShown";
+// Our own: 1 (the default) shows the best run of a career level as a ghost beside the player.
+inline constexpr const char* ShowGhost = "ShowGhost";
 
 inline std::string perVehicle(const char* prefix, int index) {
     return prefix + std::to_string(index);

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Records career level 1 by autopilot (journeys/replay_career_ride.journey), replays the
-recording headless and expects the journey's hash; then refuses damaged and foreign
-recordings, each with one line that says why.
+recording headless and expects the journey's hash; rides the level again and expects the
+best run's ghost where the bike is (the same autopilot ride); then refuses damaged and
+foreign recordings, each with one line that says why.
 Usage: replay_test.py SKYSHIFT_BINARY"""
+import json
+import math
 import os
 import re
 import subprocess
@@ -51,6 +54,41 @@ def main():
 
         with open(os.path.join(data, "replays", "recent-1.replay")) as f:
             good = f.read()
+
+        # Ridden again with the best run along as a ghost: a picture only, the same ride.
+        with open(JOURNEY) as f:
+            ride = [line for line in f if "best run of level" not in line]  # not better this time
+        again_script = os.path.join(tmp, "again.journey")
+        with open(again_script, "w") as f:
+            f.writelines(ride)
+        rc, out, err = run([binary, "--headless", "--data-dir", data, "--script", again_script])
+        again = re.findall(r"^hash ([0-9a-f]{16})$", out, re.M)
+        print("the ride again with its ghost: %s" % again)
+        if rc != 0 or again != recorded or "Ghost: the best run of level 1" not in out:
+            failures.append("with the ghost along the ride hashes to %s, exit %d" % (again, rc))
+
+        # The same ride again: its ghost goes where the bike goes, to within the interpolation.
+        script = os.path.join(tmp, "ghost.script")
+        with open(script, "w") as f:
+            f.write("""until-scene "Main Menu" 10
+call LoadingManager.LoadLevel "Game Play"
+until-scene "Game Play" 30
+until path:Canvas/InstructionPanel/OKButton interactable true 10
+press CareerMode.cancelInstructionPanel
+autopilot on
+seconds 6
+dump comp:MotorbikeController
+dump path:ReplayGhost
+""")
+        rc, out, err = run([binary, "--headless", "--data-dir", data, "--script", script])
+        dumps = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+        if rc != 0 or len(dumps) != 2:
+            failures.append("ghost ride: exit %d, %d dumps" % (rc, len(dumps)))
+        else:
+            gap = math.dist(dumps[0]["position"], dumps[1]["position"])
+            print("ghost ride: the ghost is %.3f m from the bike" % gap)
+            if gap > 0.3:
+                failures.append("the ghost is %.3f m from the bike it recorded" % gap)
         cases = [
             ("truncated", good[: len(good) // 2], "truncated"),
             ("another version", re.sub(r"^game .*$", "game 0.0.1-other", good, count=1, flags=re.M),
