@@ -16,7 +16,7 @@ SKY_DESCRIBE(ReplayGhost) {}
 namespace {
 
 // See-through and paler than any vehicle, so it never reads as the player's.
-constexpr Color kGhostColour{0.6f, 0.85f, 1.0f, 0.35f};
+constexpr Color kGhostColour{0.7f, 0.9f, 1.0f, 0.45f};
 
 Object& part(Object& parent, const char* name, const std::string& model, Vec3 at, Vec3 turn = {}) {
     Object& o = parent.createChild(name);
