@@ -45,7 +45,10 @@ struct Playback {
     size_t read = 0;
     bool overrun = false;
 
+    // What came from outside at this point of the ride: buttons, and the application's pauses.
     void clickAll(Engine& e, bool inFrame) {
+        for (const auto& p : ride->pauses)
+            if (p.frame == frame && p.inFrame == inFrame) e.setApplicationPaused(p.paused);
         for (const auto& c : ride->clicks) {
             if (c.frame != frame || c.inFrame != inFrame) continue;
             Object* o = e.scene().findPath(c.path);

@@ -210,6 +210,8 @@ void Engine::pollRemoteSettings() {
 void Engine::setApplicationPaused(bool paused) {
     // A pause may be the last the game sees of this run (a phone drops paused apps).
     if (paused) prefs_->checkOnDisk();
+    for (auto& w : watches_)
+        if (w.applicationPaused) w.applicationPaused(*this, paused);
     forEachLive(
         [&](Component& c) { guard(&c, "onApplicationPause", [&] { c.onApplicationPause(paused); }); });
 }

@@ -75,11 +75,12 @@ class FramePresenter {
 
 // Watches a game from outside its scenes (the ride recorder, a replay): told as a scene
 // swaps in (before its objects hear their creation), as a frame starts (after the window's
-// input, before the engine's), as it ends (after removals, before drawing), and of every
-// button that fires. Watching changes nothing in the game.
+// input, before the engine's), as it ends (after removals, before drawing), of every
+// button that fires and of the application's pauses. Watching changes nothing in the game.
 struct EngineWatch {
     std::function<void(Engine&)> sceneSwapping, frameStarted, frameEnded;
     std::function<void(Engine&, Object& button)> clicked;
+    std::function<void(Engine&, bool paused)> applicationPaused;
 };
 
 class Engine {

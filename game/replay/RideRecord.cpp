@@ -135,6 +135,9 @@ std::string writeRideRecord(const RideRecord& r) {
     for (const auto& k : r.clicks)
         out << "click " << k.frame << " " << (k.inFrame ? "in" : "before") << " " << k.path << "\n";
     for (uint32_t f : r.backFrames) out << "back " << f << "\n";
+    for (const auto& p : r.pauses)
+        out << "pause " << p.frame << " " << (p.inFrame ? "in" : "before") << " " << (p.paused ? 1 : 0)
+            << "\n";
     for (const auto& p : r.poses)
         out << "pose " << p.step << " " << p.kind << " " << num(p.position.x) << " " << num(p.position.y)
             << " " << num(p.position.z) << " " << num(p.rotation.x) << " " << num(p.rotation.y) << " "
@@ -279,8 +282,9 @@ std::optional<RideRecord> parseRideRecord(const std::string& text, std::string& 
                 return std::nullopt;
             }
             r.controls.insert(r.controls.end(), size_t(u), v);
-        } else if (k == "click" || k == "back" || k == "pose") {
-            if (r.clicks.size() + r.backFrames.size() + r.poses.size() >= RideRecord::kMaxEvents) {
+        } else if (k == "click" || k == "back" || k == "pause" || k == "pose") {
+            if (r.clicks.size() + r.backFrames.size() + r.pauses.size() + r.poses.size() >=
+                RideRecord::kMaxEvents) {
                 why = w.where() + ": more than " + std::to_string(RideRecord::kMaxEvents) + " events";
                 return std::nullopt;
             }
@@ -292,6 +296,15 @@ std::optional<RideRecord> parseRideRecord(const std::string& text, std::string& 
                 }
                 if (!w.whole(1, 0, frames, u, why)) return std::nullopt;
                 r.clicks.push_back({uint32_t(u), w[2] == "in", lines[n].substr(prefix.size())});
+            } else if (k == "pause") {
+                uint64_t on = 0;
+                if (!count(4) || !w.whole(1, 0, frames, u, why) || !w.whole(3, 0, 1, on, why))
+                    return std::nullopt;
+                if (w[2] != "in" && w[2] != "before") {
+                    why = w.where() + ": a pause is 'pause FRAME in|before 0|1'";
+                    return std::nullopt;
+                }
+                r.pauses.push_back({uint32_t(u), w[2] == "in", on == 1});
             } else if (k == "back") {
                 if (!count(2) || !w.whole(1, 0, frames, u, why)) return std::nullopt;
                 r.backFrames.push_back(uint32_t(u));

@@ -39,6 +39,12 @@ struct RideRecord {
         bool inFrame = false;  // during that frame (the window's input) or just before it (the driver)
         std::string path;
     };
+    // The application paused (the window lost focus) or resumed.
+    struct Pause {
+        uint32_t frame = 0;
+        bool inFrame = false;
+        bool paused = true;
+    };
     struct GhostPose {
         uint32_t step = 0;  // fixed steps since the scene came in
         char kind = 'b';    // the form: b bike, a aircraft, h helicopter
@@ -59,6 +65,7 @@ struct RideRecord {
     std::vector<kit::VehicleControls> controls;  // one per read
     std::vector<Click> clicks;
     std::vector<uint32_t> backFrames;  // frames during which the back key read as pressed
+    std::vector<Pause> pauses;
     std::vector<GhostPose> poses;
 
     uint32_t frames() const { return uint32_t(frameDt.size()); }

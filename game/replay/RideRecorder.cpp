@@ -107,9 +107,17 @@ struct RideRecorder {
         else if (gm && gm->levelFailPanel && gm->levelFailPanel->activeInHierarchy())
             finish(RideRecord::Stop::Failed);
         else if (ride.frames() >= RideRecord::kMaxFrames || ride.reads() >= RideRecord::kMaxReads ||
-                 ride.steps >= RideRecord::kMaxSteps ||
-                 ride.clicks.size() + ride.backFrames.size() + ride.poses.size() >= RideRecord::kMaxEvents)
+                 ride.steps >= RideRecord::kMaxSteps || events() >= RideRecord::kMaxEvents)
             finish(RideRecord::Stop::Limit);
+    }
+
+    size_t events() const {
+        return ride.clicks.size() + ride.backFrames.size() + ride.pauses.size() + ride.poses.size();
+    }
+
+    void paused(Engine& e, bool on) {
+        if (recording)
+            ride.pauses.push_back({ride.frames(), e.framePhase() != Engine::FramePhase::Between, on});
     }
 
     // The level's best run rides along as a ghost, from the end of the ride's first frame.
@@ -195,6 +203,7 @@ void installRideRecorder(Engine& engine) {
     };
     watch.frameEnded = [](Engine& e) { e.slots().get<RideRecorder>().frameEnded(e); };
     watch.clicked = [](Engine& e, Object& button) { e.slots().get<RideRecorder>().clicked(e, button); };
+    watch.applicationPaused = [](Engine& e, bool on) { e.slots().get<RideRecorder>().paused(e, on); };
     engine.addWatch(std::move(watch));
     engine.slots().get<kit::ControlsTap>().onRead = [](Engine& e, const kit::VehicleState& s,
                                                        kit::VehicleControls& c) {
