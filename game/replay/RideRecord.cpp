@@ -1,6 +1,7 @@
 #include "game/replay/RideRecord.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,18 @@ class Words {
         out = v;
         return true;
     }
+    bool signedWhole(size_t i, int32_t& out, std::string& why) const {
+        const std::string& s = words_[i];
+        char* end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(s.c_str(), &end, 10);
+        if (s.empty() || *end || errno || v < INT32_MIN || v > INT32_MAX) {
+            why = where() + ": '" + s + "' is not a 32-bit whole number";
+            return false;
+        }
+        out = int32_t(v);
+        return true;
+    }
     bool real(size_t i, double lo, double hi, double& out, std::string& why) const {
         const std::string& s = words_[i];
         char* end = nullptr;
@@ -98,6 +111,13 @@ const char* gameVersion() {
     return SKY_GAME_VERSION;
 }
 
+bool storableKey(const std::string& key) {
+    if (key.empty()) return false;
+    for (unsigned char c : key)
+        if (c <= ' ' || c == 0x7f) return false;
+    return true;
+}
+
 const char* stopName(RideRecord::Stop stop) {
     return kStops[size_t(stop)];
 }
@@ -111,7 +131,8 @@ std::string writeRideRecord(const RideRecord& r) {
     out << "mode " << r.mode << "\nlevel " << r.level << "\nvehicle " << r.vehicle << "\n";
     out << "stop " << stopName(r.stop) << "\n";
     out << "frames " << r.frames() << "\nreads " << r.reads() << "\nsteps " << r.steps << "\n";
-    for (const auto& [key, value] : r.prefs) out << "pref " << key << " " << value << "\n";
+    for (const auto& [key, value] : r.prefs)
+        if (storableKey(key)) out << "pref " << key << " " << value << "\n";
     out << "rng " << r.randomState << "\n";
     const Clock::State& c = r.clock;
     out << "clock " << num(c.time) << " " << num(c.unscaledTime) << " " << num(c.fixedTime) << " "
@@ -217,8 +238,10 @@ std::optional<RideRecord> parseRideRecord(const std::string& text, std::string& 
             }
             r.platform = *p;
         } else if (k == "mode" || k == "level" || k == "vehicle") {
-            if (!count(2) || !w.whole(1, 0, 1000, u, why)) return std::nullopt;
-            (k == "mode" ? r.mode : k == "level" ? r.level : r.vehicle) = int(u);
+            // As stored, out of range or not: the level judges them as it does at its load.
+            int32_t v = 0;
+            if (!count(2) || !w.signedWhole(1, v, why)) return std::nullopt;
+            (k == "mode" ? r.mode : k == "level" ? r.level : r.vehicle) = v;
         } else if (k == "stop") {
             if (!count(2)) return std::nullopt;
             size_t i = 0;
@@ -238,13 +261,13 @@ std::optional<RideRecord> parseRideRecord(const std::string& text, std::string& 
             if (!count(2) || !w.whole(1, 0, RideRecord::kMaxSteps, u, why)) return std::nullopt;
             r.steps = uint32_t(u);
         } else if (k == "pref") {
-            double v = 0;
-            if (!count(3) || !w.real(2, INT32_MIN, INT32_MAX, v, why)) return std::nullopt;
+            int32_t v = 0;
+            if (!count(3) || !w.signedWhole(2, v, why)) return std::nullopt;
             if (r.prefs.size() >= RideRecord::kMaxPrefs) {
                 why = w.where() + ": more than " + std::to_string(RideRecord::kMaxPrefs) + " stored values";
                 return std::nullopt;
             }
-            r.prefs[w[1]] = int32_t(v);
+            r.prefs[w[1]] = v;
         } else if (k == "rng") {
             r.randomState = lines[n].substr(4);
             Random probe;

@@ -73,6 +73,8 @@ struct RideRecord {
 };
 
 const char* stopName(RideRecord::Stop stop);
+// A stored key a recording can hold: one word (no spaces or control characters).
+bool storableKey(const std::string& key);
 
 // The file's text (run-length coded), ending in a checksum line.
 std::string writeRideRecord(const RideRecord& record);

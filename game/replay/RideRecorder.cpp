@@ -80,7 +80,12 @@ struct RideRecorder {
         ride.version = gameVersion();
         ride.seed = e.config().seed;
         ride.platform = e.config().platform;
-        ride.prefs = e.prefs().values();
+        for (const auto& [key, value] : e.prefs().values())
+            if (storableKey(key))
+                ride.prefs[key] = value;
+            else
+                log::warning("Replay: the stored key \"" + key +
+                             "\" is not one word; the recording leaves it out");
         ride.mode = e.prefs().read(keys::SelectedMode);
         ride.level = e.prefs().read(keys::selectedLevelNumber);
         ride.vehicle = e.prefs().read(keys::SelectedVehicleIndex);

@@ -72,3 +72,20 @@ TEST(RideRecord, AnyChangedOrMissingByteIsRefused) {
         EXPECT_FALSE(parseRideRecord(cut, whyCut)) << at;
     }
 }
+
+// Stored values are kept as they are, out of range or not (the level judges them at its
+// load); a key that is not one word would not read back, so it is left out.
+TEST(RideRecord, OddStoredValuesStillReadBack) {
+    RideRecord r = sample();
+    r.level = -1;
+    r.vehicle = 2147483647;
+    r.prefs["selectedLevelNumber"] = -2147483647 - 1;
+    r.prefs["Best time"] = 5;
+    std::string why;
+    auto back = parseRideRecord(writeRideRecord(r), why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->level, -1);
+    EXPECT_EQ(back->vehicle, 2147483647);
+    EXPECT_EQ(back->prefs.at("selectedLevelNumber"), -2147483647 - 1);
+    EXPECT_FALSE(back->prefs.contains("Best time"));
+}
