@@ -89,6 +89,23 @@ dump path:ReplayGhost
             print("ghost ride: the ghost is %.3f m from the bike" % gap)
             if gap > 0.3:
                 failures.append("the ghost is %.3f m from the bike it recorded" % gap)
+        # Rides left mid-way are kept too, newest first, five at most; the best run stays.
+        for _ in range(3):
+            run([binary, "--headless", "--data-dir", data, "--script", script])
+        folder = sorted(os.listdir(os.path.join(data, "replays")))
+        stops = []
+        for n in range(1, 6):
+            with open(os.path.join(data, "replays", "recent-%d.replay" % n)) as f:
+                stops.append(re.search(r"^stop (\w+)$", f.read(), re.M).group(1))
+        print("kept:", folder, stops)
+        if folder != ["best-level-01.replay"] + ["recent-%d.replay" % n for n in range(1, 6)] or stops != [
+            "left", "left", "left", "left", "complete"
+        ]:
+            failures.append("kept %s with stops %s" % (folder, stops))
+        with open(os.path.join(data, "replays", "best-level-01.replay")) as f:
+            if f.read() != good:
+                failures.append("the best run was replaced by a ride that was not better")
+
         cases = [
             ("truncated", good[: len(good) // 2], "truncated"),
             ("another version", re.sub(r"^game .*$", "game 0.0.1-other", good, count=1, flags=re.M),
