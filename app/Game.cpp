@@ -5,6 +5,7 @@
 #include "engine/platform/ConfigFile.h"
 
 #include "engine/platform/ProgressStore.h"
+#include "game/replay/RideRecorder.h"
 #include "game/shell/Keys.h"
 #include "kit/input/Bindings.h"
 
@@ -76,6 +77,8 @@ std::unique_ptr<Engine> startGame(const Options& options) {
     auto engine = std::make_unique<Engine>(std::move(cfg));
     applyStoredQuality(*engine);
     kit::loadBindings(*engine);
+    // A replay plays a recording; it makes none.
+    if (options.replay.empty()) game::installRideRecorder(*engine);
     if (!engine->loadSceneNow(first)) log::error("The first scene \"" + first + "\" could not be started");
     return engine;
 }

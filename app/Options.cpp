@@ -13,7 +13,8 @@ std::string usage() {
     return "usage: skyshift [--headless] [--data-dir DIR] [--assets DIR] [--platform android|ios|desktop]\n"
            "                [--seed N] [--frame-dt S] [--run-seconds S] [--set Comp.field=VALUE ...]\n"
            "                [--script FILE|-] [--realtime] [--online] [--check-scenes]\n"
-           "                [--screenshot-dir DIR] [--window-size WxH] [--fullscreen]\n";
+           "                [--screenshot-dir DIR] [--window-size WxH] [--fullscreen]\n"
+           "                [--replay FILE [--window]]\n";
 }
 
 std::vector<std::filesystem::path> assetDirCandidates(const std::filesystem::path& binary) {
@@ -81,6 +82,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a file");
             if (!v) return std::nullopt;
             o.script = *v;
+        } else if (a == "--replay") {
+            auto v = value("a recorded ride");
+            if (!v) return std::nullopt;
+            o.replay = *v;
+        } else if (a == "--window") {
+            o.window = true;
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;

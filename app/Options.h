@@ -15,6 +15,8 @@ struct Options {
     bool online = false;            // headless runs may reach other hosts
     bool realtime = false;          // headless frames keep pace with the wall clock
     std::string script;             // file, or "-" for standard input
+    std::string replay;             // a recorded ride to play again (--replay)
+    bool window = false;            // --window: the replay is drawn (it runs headless otherwise)
     std::filesystem::path dataDir;  // empty: the default folder named in the game's config
     std::filesystem::path assetDir;
     bool assetDirGiven = false;  // --assets named it

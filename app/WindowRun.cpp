@@ -44,7 +44,8 @@ std::unique_ptr<GameWindow> openWindowFor(const Options& options) {
     wc.screenshotDir = options.screenshotDir;
     // A script runs as fast as it can draw; a player gets vsync.
     wc.vsync = options.script.empty();
-    wc.pauseOnFocusLoss = options.script.empty();
+    // A replay plays what was recorded, focus or not.
+    wc.pauseOnFocusLoss = options.script.empty() && options.replay.empty();
     std::string error;
     auto w = GameWindow::open(wc, error);
     if (!w) log::warning("No window: " + error + "; playing headless");

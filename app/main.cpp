@@ -15,6 +15,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/WindowRun.h"
 #include "engine/core/Reflection.h"
 #include "engine/scene_io/SceneBuilder.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->checkScenes) return checkScenes(*options);
+    if (!options->replay.empty()) return app::runReplay(*options);
     if (!options->script.empty()) return runScript(*options);
     if (auto window = app::openWindowFor(*options)) {
         auto engine = app::startGame(app::forWindow(*options));

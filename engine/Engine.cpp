@@ -162,7 +162,11 @@ void Engine::fixedSteps() {
 
 void Engine::frame(double dt) {
     clock_.beginFrame(dt);
+    phase_ = FramePhase::Input;
     if (presenter_) presenter_->beforeFrame(*this);
+    for (auto& w : watches_)
+        if (w.frameStarted) w.frameStarted(*this);
+    phase_ = FramePhase::Running;
     input_.poll();  // 1
     pollRemoteSettings();
     advanceLoads();  // 2
@@ -175,7 +179,15 @@ void Engine::frame(double dt) {
     audio_->tick(clock_.deltaTime());
     runHook(hooks_.lateUpdate, "onLateUpdate", &Component::onLateUpdate);  // 8
     destroyRemoved();                                                      // 9
-    if (presenter_) presenter_->afterFrame(*this);                         // 10
+    for (auto& w : watches_)
+        if (w.frameEnded) w.frameEnded(*this);
+    if (presenter_) presenter_->afterFrame(*this);  // 10
+    phase_ = FramePhase::Between;
+}
+
+void Engine::buttonFired(Object& button) {
+    for (auto& w : watches_)
+        if (w.clicked) w.clicked(*this, button);
 }
 
 // The switches fetched at start apply from the frame they arrive in; until then (and when
@@ -198,6 +210,8 @@ void Engine::pollRemoteSettings() {
 void Engine::setApplicationPaused(bool paused) {
     // A pause may be the last the game sees of this run (a phone drops paused apps).
     if (paused) prefs_->checkOnDisk();
+    for (auto& w : watches_)
+        if (w.applicationPaused) w.applicationPaused(*this, paused);
     forEachLive(
         [&](Component& c) { guard(&c, "onApplicationPause", [&] { c.onApplicationPause(paused); }); });
 }
@@ -295,6 +309,8 @@ void Engine::swapInScene(std::unique_ptr<Scene> scene) {
     for (size_t i = 0; i < old->roots_.size(); ++i) retireTree(*old->roots_[i]);
     old->roots_.clear();
     active_->live_ = true;
+    for (auto& w : watches_)
+        if (w.sceneSwapping) w.sceneSwapping(*this);
     std::vector<Handle<Object>> roots;
     for (auto& r : active_->roots_) roots.emplace_back(r.get());
     for (auto& h : roots)

@@ -73,6 +73,16 @@ class FramePresenter {
     virtual void afterFrame(Engine& engine) {}
 };
 
+// Watches a game from outside its scenes (the ride recorder, a replay): told as a scene
+// swaps in (before its objects hear their creation), as a frame starts (after the window's
+// input, before the engine's), as it ends (after removals, before drawing), of every
+// button that fires and of the application's pauses. Watching changes nothing in the game.
+struct EngineWatch {
+    std::function<void(Engine&)> sceneSwapping, frameStarted, frameEnded;
+    std::function<void(Engine&, Object& button)> clicked;
+    std::function<void(Engine&, bool paused)> applicationPaused;
+};
+
 class Engine {
   public:
     explicit Engine(EngineConfig config);
@@ -102,6 +112,13 @@ class Engine {
     void frame(double dt);
     void setPresenter(FramePresenter* presenter) { presenter_ = presenter; }
     FramePresenter* presenter() const { return presenter_; }
+    // Watches live as long as the engine.
+    void addWatch(EngineWatch watch) { watches_.push_back(std::move(watch)); }
+    void buttonFired(Object& button);
+    // Where in a frame the engine is: between frames (the driver acts there), taking the
+    // window's input (step 0), or running the rest. A click while Running is the game's own.
+    enum class FramePhase { Between, Input, Running };
+    FramePhase framePhase() const { return phase_; }
 
     // ---- scenes
     Scene& scene() { return *active_; }
@@ -177,6 +194,8 @@ class Engine {
     Platform platform_;
     RenderState render_;
     FramePresenter* presenter_ = nullptr;
+    std::vector<EngineWatch> watches_;
+    FramePhase phase_ = FramePhase::Between;
     Scheduler scheduler_;
     HookLists hooks_;  // before the scenes: their components leave it as they go
     std::unique_ptr<ProgressStore> prefs_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/ads/AdIds.h"
+#include "game/replay/ReplayGhost.h"
 #include "game/ads/AdMobAdapter.h"
 #include "game/ads/AdsLoader.h"
 #include "game/ads/AppLovinAdapter.h"
@@ -78,6 +79,7 @@ void resetGameStatics() {
 void registerGameClasses(sky::ClassRegistry& r) {
     r.addStaticReset(resetGameStatics);
     r.add<AdIds>();
+    r.add<sky::game::ReplayGhost>();
     r.add<AdMobAdapter>();
     r.add<AdsLoader>();
     r.add<AppLovinAdapter>();

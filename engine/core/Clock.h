@@ -42,6 +42,22 @@ class Clock {
     void dropBacklog() { accumulator_ = 0; }
     void setInFixedStep(bool v) { inFixedStep_ = v; }
 
+    // Everything the clock holds, so a replay can pick up a ride exactly where it began.
+    struct State {
+        double time = 0, unscaledTime = 0, fixedTime = 0, delta = 0, unscaledDelta = 0, accumulator = 0;
+        float timeScale = 1;
+        uint64_t frame = 0;
+    };
+    State state() const {
+        return {time_, unscaledTime_, fixedTime_, delta_, unscaledDelta_, accumulator_, timeScale_, frame_};
+    }
+    void restore(const State& s) {
+        time_ = s.time, unscaledTime_ = s.unscaledTime, fixedTime_ = s.fixedTime;
+        delta_ = s.delta, unscaledDelta_ = s.unscaledDelta, accumulator_ = s.accumulator;
+        setTimeScale(s.timeScale);
+        frame_ = s.frame;
+    }
+
   private:
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
     double delta_ = 0, unscaledDelta_ = 0, accumulator_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace sky {
 
@@ -18,6 +20,21 @@ class Random {
     float range(float lo, float hi) {
         if (hi <= lo) return lo;
         return std::uniform_real_distribution<float>(lo, hi)(gen_);
+    }
+
+    // The generator's whole state as text, and back (false, unchanged, for text that is not one).
+    std::string saveState() const {
+        std::ostringstream out;
+        out << gen_;
+        return out.str();
+    }
+    bool loadState(const std::string& text) {
+        std::istringstream in(text);
+        std::mt19937_64 g;
+        in >> g;
+        if (in.fail()) return false;
+        gen_ = g;
+        return true;
     }
 
   private:

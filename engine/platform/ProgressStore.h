@@ -41,6 +41,8 @@ class ProgressStore {
     // The stored value, or fallback when the key was never written.
     int32_t read(std::string_view key, int32_t fallback = 0) const;
     bool has(std::string_view key) const;
+    // Every stored row (a replay keeps the values a ride started from).
+    const std::map<std::string, int32_t, std::less<>>& values() const { return values_; }
     // Takes effect for every later read at once; on disk before it returns when it returns
     // true. A value that could not be saved is tried again at every later write and at
     // close.

@@ -68,6 +68,7 @@ bool Button::click() {
     // Copies: an action may change this button's actions or remove it.
     auto actions = onClick;
     auto listeners = listeners_;
+    engine().buttonFired(object());
     for (auto& a : actions) {
         engine().guard(this, "click", [&] {
             Object& target = *a.target;

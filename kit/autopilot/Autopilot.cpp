@@ -215,7 +215,8 @@ VehicleControls Autopilot::cruise(const VehicleState& s) {
     return {};
 }
 
-VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
+namespace {
+VehicleControls chooseControls(Engine& engine, const VehicleState& state, float dt) {
     auto& form = engine.slots().get<LastForm>();
     if (!form.kind || *form.kind != state.kind || controlProfile(engine) == ControlProfile::Any) {
         // The new form's keys first, so what is held is read as the new form reads it.
@@ -236,6 +237,14 @@ VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt)
     if (Autopilot* pilot = engine.slots().find<Autopilot>(); pilot && (pilot->enabled || pilot->destination))
         return pilot->steer(engine, state, dt);
     return playerControls(engine);
+}
+
+}  // namespace
+
+VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt) {
+    VehicleControls c = chooseControls(engine, state, dt);
+    if (auto* tap = engine.slots().find<ControlsTap>(); tap && tap->onRead) tap->onRead(engine, state, c);
+    return c;
 }
 
 }  // namespace sky::kit

@@ -63,4 +63,11 @@ Autopilot& autopilot(Engine& engine);
 // destination), else the player's.
 VehicleControls controlsFor(Engine& engine, const VehicleState& state, float dt);
 
+// Sees what a player-driven vehicle is given at each read, whoever set it (keys, pad,
+// screen, driver, autopilot, a dialog's hold); a replay writes the recorded controls over it.
+// An engine slot: set `onRead` to watch.
+struct ControlsTap {
+    std::function<void(Engine&, const VehicleState&, VehicleControls&)> onRead;
+};
+
 }  // namespace sky::kit
