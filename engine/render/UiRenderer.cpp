@@ -471,8 +471,16 @@ void UiRenderer::drawElement(const UiElement& e) {
             }
         }
     }
-    if (auto* tx = o.get<Text>(); tx && tx->enabled() && !tx->text.empty())
-        text(tx->text, r, std::max(6.f, tx->fontSize * e.scale), tint(tx->color));
+    if (auto* tx = o.get<Text>(); tx && tx->enabled() && !tx->text.empty()) {
+        float size = std::max(6.f, tx->fontSize * e.scale);
+        if (tx->shadow.a > 0) {
+            float k = std::max(1.f, std::round(size * 0.06f));
+            Color sc = tint(tx->shadow);
+            sc.a *= tx->color.a;  // fades with its label
+            text(tx->text, {r.x + k, r.y + k, r.w, r.h}, size, sc);
+        }
+        text(tx->text, r, size, tint(tx->color));
+    }
 }
 
 void UiRenderer::drawCanvases(Engine& engine) {

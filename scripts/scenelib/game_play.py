@@ -67,7 +67,7 @@ def ring_template():
                          # and a column of light above it show where it is from afar.
                          obj("Halo", comps=[mesh("torus", BEACON, [2.5, 2.5, 2.5], thickness=0.16),
                                             idle(pulse=0.1, pulseRate=1.2, spinAxis=[0, 0, 1], spinSpeed=-30)]),
-                         obj("Beacon", pos=[0, 7, 0], comps=[mesh("cylinder", BEACON, [0.14, 12, 0.14])])])
+                         obj("Beacon", pos=[0, 7, 0], comps=[mesh("cylinder", BEACON, [0.3, 12, 0.3])])])
 
 
 def coin_template():
@@ -709,7 +709,7 @@ def velo_canvas():
               children=[text("Text", "$ 0", (30, 0), (250, 75), font=st.LARGE, color=GLOW),
                         image("Icon", (-120, 0), (56, 56), sprite="icon_cash")]),
         panel("StuntMessage", (960, 120), (0, 0, 0, 0), inward(TOP, (0, 340)), anchor=TOP,
-              children=[text("Text", "", size=(930, 114), font=st.ACTION, color=GLOW)]),
+              children=[text("Text", "", size=(930, 114), font=st.ACTION, color=GLOW, shadow=True)]),
         panel("DeductionPopup", (300, 105), st.ALARM, inward(TOP_LEFT, (30, 130)), anchor=TOP_LEFT,
               children=[text("Text", "", size=(285, 90), font=st.LARGE)]),
     ])

@@ -220,8 +220,10 @@ def main_menu(out):
     # the backdrop's world shows through the panel's picture
     main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background",
                                                              "color": [1, 1, 1, 0.35]}], [
-        text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=st.DISPLAY, anchor=TOP, color=ACCENT),
-        text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=st.BODY, anchor=TOP),
+        text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=st.DISPLAY, anchor=TOP, color=ACCENT,
+             shadow=True),
+        text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=st.BODY, anchor=TOP,
+             shadow=True),
         cash_label(),
         button("Next", "PLAY", [(m, "MainMenu.Next")], pos=(0, 40), size=(480, 150), color=GREEN, font=st.ACTION),
         button("QuickPlay", "Quick Play", [(m, "MainMenuScripts.MainMenuPlay")], pos=(0, -110), size=(360, 90)),
@@ -250,7 +252,8 @@ def main_menu(out):
         "loading": d + "/LoadingPanel", "modeSelectionPanel": mode, "watchVideoPanel": d + "/WatchVideoPanel",
         "settingsPanel": mode + "/SettingsPanel", "mainMenuPanel": mp, "careerMode": mode + "/CareerMode",
         "tutorialMode": mode + "/TutorialMode", "freeMode": mode + "/FreeMode"}], [
-        text("Title", "SELECT MODE", pos=(0, -90), size=(1000, 120), font=st.TITLE, anchor=TOP, color=ACCENT),
+        text("Title", "SELECT MODE", pos=(0, -90), size=(1000, 120), font=st.TITLE, anchor=TOP, color=ACCENT,
+             shadow=True),
         cash_label(),
         button("Back", "Back", [(mode, "ModeSelection.backToMainPanel")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
@@ -385,7 +388,7 @@ def garage(out):
 
     settings, settings_mgr = settings_panel("SettingsPanel", c, (g, "VehicleSelection.SettingPanelShow"))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c), settings_mgr], [
-        text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=st.TITLE, anchor=TOP, color=ACCENT),
+        text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=st.TITLE, anchor=TOP, color=ACCENT, shadow=True),
         cash_label(),
         button("Back", "Back", [(g, "VehicleSelection.backPressed")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
@@ -481,7 +484,8 @@ def level_selection(out, count):
                  color=(1, 0.85, 0.4, 1), active=False),
         ], pos=(-440 + col * 220, 175 - row * 175)))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
-        text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=st.TITLE, anchor=TOP, color=ACCENT),
+        text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=st.TITLE, anchor=TOP, color=ACCENT,
+             shadow=True),
         cash_label(),
         button("Back", "Back", [(ls, "LevelSelection.backPressed")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
@@ -522,7 +526,7 @@ def ad_screen(out, filename, name, title, component, entries, color):
                       color=col, font=st.LARGE) for k, (obj_name, label, op, col) in enumerate(entries)]
     canvas = obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}], [
         obj("Background", [rect(None, stretch=True), {"type": "Image", "color": color}]),
-        text("Title", title, pos=(0, -80), size=(1000, 140), font=st.TITLE, anchor=TOP, color=ACCENT),
+        text("Title", title, pos=(0, -80), size=(1000, 140), font=st.TITLE, anchor=TOP, color=ACCENT, shadow=True),
         obj("Menu", [rect((600, 640))], buttons, pos=(0, -60)),
     ])
     out.write("scenes/" + filename, {"name": name, "objects": [obj(h, [{"type": component}]), canvas, audio_root(),

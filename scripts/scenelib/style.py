@@ -23,6 +23,7 @@ DIM = [0, 0, 0, 0.65]  # the layer behind a dialog
 SCREEN = [0.06, 0.1, 0.2, 1]  # a full screen of its own
 EDGE = [1, 1, 1, 0.16]  # the thin light edge of a panel
 TRACK = [0.2, 0.22, 0.3, 1]  # the empty part of a bar
+SHADOW = [0, 0, 0, 0.6]  # under titles and the labels that stand on the world
 
 
 def alpha(colour, a):

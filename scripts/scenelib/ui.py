@@ -47,8 +47,13 @@ def full_screen(name, comps=None, children=None, *, active=None, tag=None):
     return ui(name, comps=comps, children=children, stretch=True, active=active, tag=tag)
 
 
-def text(name, label, pos=(0, 0), size=(600, 60), font=style.BODY, anchor=CENTER, color=WHITE, active=None):
-    return ui(name, size, pos, anchor, [comp("Text", text=label, fontSize=font, color=list(color))], active=active)
+def text(name, label, pos=(0, 0), size=(600, 60), font=style.BODY, anchor=CENTER, color=WHITE, active=None,
+         shadow=False):
+    """A label; `shadow`: with the drop shadow of titles and of labels over the world."""
+    t = comp("Text", text=label, fontSize=font, color=list(color))
+    if shadow:
+        t["shadow"] = list(style.SHADOW)
+    return ui(name, size, pos, anchor, [t], active=active)
 
 
 def image(name, pos=(0, 0), size=(100, 100), color=WHITE, sprite=None, anchor=CENTER, active=None, fill=None,
