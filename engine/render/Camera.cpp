@@ -20,7 +20,8 @@ SKY_DESCRIBE(Camera) {
         .within(0, kLargestFloat)
         .field("depth", &Camera::depth)
         .field("speedWidening", &Camera::speedWidening)
-        .field("wideningSpeed", &Camera::wideningSpeed);
+        .field("wideningSpeed", &Camera::wideningSpeed)
+        .readOnly("shakeLeft", [](const Camera& cam) { return Json(cam.shakeLeft()); });  // a jolt running
 }
 
 Camera* Camera::current(Scene& scene) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/render/Particles.h"
+#include "engine/render/ScreenFlash.h"
 
 namespace sky {
 
@@ -18,6 +19,8 @@ struct RenderState {
     int qualityLevel = 1;
     // The effects' sprites; the game emits them through engine().render().particles.
     Particles particles;
+    // The edge glow the interface pass draws under the canvases.
+    ScreenFlash flash;
 };
 
 }  // namespace sky

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -62,17 +63,42 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec2 vPos;
 void main() {
     vUv = aUv;
+    vPos = aPos;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
+// uShape 0: the quad as it is; 1: cut to a rounded rect (uRect, uRadius) with an edge of
+// uBorder pixels in uBorderColor, anti-aliased by its distance field; 2: a glow that is
+// strongest at uRect's edges and gone uRadius pixels inside them.
 const char* kFs = R"(
 in vec2 vUv;
+in vec2 vPos;
 uniform sampler2D uTex;
 uniform vec4 uColor;
+uniform int uShape;
+uniform vec4 uRect;
+uniform float uRadius;
+uniform float uBorder;
+uniform vec4 uBorderColor;
 out vec4 frag;
-void main() { frag = texture(uTex, vUv) * uColor; }
+void main() {
+    vec4 c = texture(uTex, vUv) * uColor;
+    if (uShape == 1) {
+        vec2 h = uRect.zw * 0.5;
+        vec2 q = abs(vPos - uRect.xy - h) - h + vec2(uRadius);
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - uRadius;
+        if (uBorder > 0.0) c = mix(c, uBorderColor, clamp(d + uBorder + 0.5, 0.0, 1.0) * uBorderColor.a);
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    } else if (uShape == 2) {
+        vec2 e2 = min(vPos - uRect.xy, uRect.xy + uRect.zw - vPos);
+        float k = 1.0 - clamp(min(e2.x, e2.y) / uRadius, 0.0, 1.0);
+        c.a *= k * k;
+    }
+    frag = c;
+}
 )";
 
 unsigned compileUi(std::string& err) {
@@ -150,6 +176,13 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::init(std::string& error) {
     program_ = compileUi(error);
     if (!program_) return false;
+    for (auto [slot, name] : {std::pair{&uColor_, "uColor"},
+                              {&uShape_, "uShape"},
+                              {&uRect_, "uRect"},
+                              {&uRadius_, "uRadius"},
+                              {&uBorder_, "uBorder"},
+                              {&uBorderColor_, "uBorderColor"}})
+        *slot = glGetUniformLocation(program_, name);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -188,6 +221,7 @@ void UiRenderer::begin(int w, int h) {
     glUseProgram(program_);
     glUniform2f(glGetUniformLocation(program_, "uScreen"), float(w), float(h));
     glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+    glUniform1i(uShape_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
 }
@@ -213,9 +247,32 @@ void UiRenderer::quad(const ScreenRect& r, const Color& c, unsigned tex, float u
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-    glUniform4f(glGetUniformLocation(program_, "uColor"), c.r, c.g, c.b, c.a);
+    glUniform4f(uColor_, c.r, c.g, c.b, c.a);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++quads_;
+}
+
+void UiRenderer::shapedQuad(const ScreenRect& r, const Color& c, unsigned tex, float u1, const Shape& shape) {
+    const ScreenRect& s = shape.bounds;
+    glUniform1i(uShape_, shape.kind);
+    glUniform4f(uRect_, s.x, s.y, s.w, s.h);
+    glUniform1f(uRadius_, shape.radius);
+    glUniform1f(uBorder_, shape.border);
+    glUniform4f(uBorderColor_, shape.borderColor.r, shape.borderColor.g, shape.borderColor.b,
+                shape.borderColor.a);
+    quad(r, c, tex, u1, 1);
+    glUniform1i(uShape_, 0);
+}
+
+void UiRenderer::roundRect(const ScreenRect& r, const Color& c, float radius, float border,
+                           const Color& borderColor) {
+    radius = std::clamp(radius, 0.f, std::min(r.w, r.h) / 2);
+    shapedQuad(r, c, 0, 1, {1, r, radius, border, borderColor});
+}
+
+void UiRenderer::edgeGlow(const Color& c, float width) {
+    ScreenRect all{0, 0, float(w_), float(h_)};
+    shapedQuad(all, c, 0, 1, {2, all, std::max(width, 1.f), 0, {}});
 }
 
 void UiRenderer::rect(const ScreenRect& r, const Color& c) {
@@ -362,42 +419,78 @@ void UiRenderer::drawElement(const UiElement& e) {
         float fill = clamp01(img->fillAmount);
         ScreenRect fr{r.x, r.y, r.w * fill, r.h};
         Color c = tint(img->color);
+        // The whole rect is the shape, so a part-filled bar keeps its rounded ends.
+        float radius = std::clamp(img->cornerRadius * e.scale, 0.f, std::min(r.w, r.h) / 2);
+        float border = img->borderWidth > 0 ? std::max(1.f, img->borderWidth * e.scale) : 0;
+        Shape shape{1, r, radius, border, tint(img->borderColor)};
+        bool shaped = radius > 0 || border > 0;
+        auto draw = [&](const ScreenRect& at, const Color& col, unsigned tex, float u1) {
+            if (shaped)
+                shapedQuad(at, col, tex, u1, shape);
+            else
+                quad(at, col, tex, u1, 1);
+        };
         if (img->sprite) {
             if (const Tex* t = spriteTexture(*img->sprite)) {
-                quad(fr, c, t->id, fill, 1);
+                draw(fr, c, t->id, fill);
             } else {
                 Color p = placeholderColour(img->sprite->name);
                 Color pc{p.r * c.r, p.g * c.g, p.b * c.b, c.a};
-                quad(fr, pc, 0);
-                if (fill >= 1 && r.w > 6 && r.h > 6)
-                    frame(r, Color{pc.r * 0.6f, pc.g * 0.6f, pc.b * 0.6f, pc.a}, std::max(2.f, 3 * e.scale));
+                Color edge{pc.r * 0.6f, pc.g * 0.6f, pc.b * 0.6f, pc.a};
+                if (shaped) {
+                    if (fill >= 1 && !border) {
+                        shape.border = std::max(2.f, 3 * e.scale);
+                        shape.borderColor = edge;
+                    }
+                    shapedQuad(fr, pc, 0, 1, shape);
+                } else {
+                    quad(fr, pc, 0);
+                    if (fill >= 1 && r.w > 6 && r.h > 6) frame(r, edge, std::max(2.f, 3 * e.scale));
+                }
                 if (button && !hasTextBelow(o))
                     text(spriteLabel(img->sprite->name), r,
                          std::max(10.f, std::min(r.h * 0.42f, 44 * e.scale)), tint({1, 1, 1, 1}));
             }
         } else {
-            quad(fr, c, 0);
+            draw(fr, c, 0, 1);
         }
     }
     if (auto* sl = o.get<Slider>(); sl && sl->enabled()) {
-        // Drawn as a track, its fill and a knob, unless the slider's own pieces draw it.
+        // Drawn as a rounded track, its fill and a round knob, unless the slider's own
+        // pieces draw it.
         if (o.children().empty()) {
             float t = clamp01(sl->normalized());
             float th = std::max(4.f, r.h * 0.5f);
             ScreenRect track{r.x, r.y + (r.h - th) / 2, r.w, th};
-            rect(track, tint({0.12f, 0.12f, 0.16f, 0.85f}));
-            rect({track.x, track.y, track.w * t, track.h}, tint({0.98f, 0.72f, 0.12f, 1}));
+            roundRect(track, tint({0.12f, 0.12f, 0.16f, 0.85f}), th / 2);
+            shapedQuad({track.x, track.y, track.w * t, track.h}, tint({0.98f, 0.72f, 0.12f, 1}), 0, 1,
+                       {1, track, th / 2, 0, {}});
             if (sl->interactable) {
                 float k = std::max(r.h, 10.f);
-                rect({r.x + r.w * t - k / 2, r.y + (r.h - k) / 2, k, k}, {1, 1, 1, 1});
+                roundRect({r.x + r.w * t - k / 2, r.y + (r.h - k) / 2, k, k}, {1, 1, 1, 1}, k / 2);
             }
         }
     }
-    if (auto* tx = o.get<Text>(); tx && tx->enabled() && !tx->text.empty())
-        text(tx->text, r, std::max(6.f, tx->fontSize * e.scale), tint(tx->color));
+    if (auto* tx = o.get<Text>(); tx && tx->enabled() && !tx->text.empty()) {
+        float size = std::max(6.f, tx->fontSize * e.scale);
+        if (tx->shadow.a > 0) {
+            float k = std::max(1.f, std::round(size * 0.06f));
+            Color sc = tint(tx->shadow);
+            sc.a *= tx->color.a;  // fades with its label
+            text(tx->text, {r.x + k, r.y + k, r.w, r.h}, size, sc);
+        }
+        text(tx->text, r, size, tint(tx->color));
+    }
 }
 
 void UiRenderer::drawCanvases(Engine& engine) {
+    // The edge flash lies over the world and under every canvas.
+    const ScreenFlash& flash = engine.render().flash;
+    if (float k = flash.strength(engine.clock().unscaledTime()); k > 0) {
+        Color c = flash.color;
+        c.a *= k;
+        edgeGlow(c, 0.16f * float(std::min(w_, h_)));
+    }
     auto elements = layoutUi(engine, {float(w_), float(h_)});
     for (auto& e : elements) drawElement(e);
 }

@@ -33,6 +33,12 @@ class UiRenderer {
     // ---- drawing in window pixels (origin top-left)
     void rect(const ScreenRect& r, const Color& c);
     void frame(const ScreenRect& r, const Color& c, float width);
+    // A rect with round corners of `radius` pixels and, when `border` > 0, an edge of that
+    // many pixels in `borderColor`.
+    void roundRect(const ScreenRect& r, const Color& c, float radius, float border = 0,
+                   const Color& borderColor = {});
+    // A glow of `c` along the window's edges, fading out `width` pixels inside them.
+    void edgeGlow(const Color& c, float width);
     enum class Align { Centre, Left };
     // Text wrapped to the rect's width, centred vertically; size in pixels.
     void text(const std::string& s, const ScreenRect& r, float size, const Color& c,
@@ -50,7 +56,15 @@ class UiRenderer {
         int w = 0, h = 0;
         int lastUse = 0;
     };
+    // How the fragment shader cuts a quad (kind 1: rounded rect, 2: edge glow; see kFs).
+    struct Shape {
+        int kind = 0;
+        ScreenRect bounds;
+        float radius = 0, border = 0;
+        Color borderColor;
+    };
     void quad(const ScreenRect& r, const Color& c, unsigned tex, float u1 = 1, float v1 = 1);
+    void shapedQuad(const ScreenRect& r, const Color& c, unsigned tex, float u1, const Shape& shape);
     const Tex* spriteTexture(const Sprite& s);
     const Tex* textTexture(const std::string& s, int px, int wrap);
     const Tex* placeText(const std::string& s, const ScreenRect& r, float size, Align align, ScreenRect& at);
@@ -58,6 +72,7 @@ class UiRenderer {
 
     std::filesystem::path assetDir_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    int uColor_ = -1, uShape_ = -1, uRect_ = -1, uRadius_ = -1, uBorder_ = -1, uBorderColor_ = -1;
     int w_ = 0, h_ = 0, frame_ = 0, texts_ = 0, quads_ = 0;
     std::map<int, void*> fonts_;  // TTF_Font* by pixel size
     std::map<std::string, Tex> textCache_;

@@ -2,18 +2,27 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 
 namespace sky {
 
 SKY_DESCRIBE(LockedHint) {
-    c.field("hint", &LockedHint::hint);
+    c.field("hint", &LockedHint::hint)
+        .field("icon", &LockedHint::icon)
+        .field("lockedSprite", &LockedHint::lockedSprite);
 }
 
 void LockedHint::onUpdate() {
     Object* h = hint.get();
     if (!h) return;
-    const Button* b = object().get<Button>();
-    bool locked = b && !b->interactable;
+    bool locked = false;
+    if (Object* i = icon.get(); i && !lockedSprite.empty()) {
+        const Image* img = i->get<Image>();
+        locked = img && img->sprite && img->sprite->name == lockedSprite;
+    } else {
+        const Button* b = object().get<Button>();
+        locked = b && !b->interactable;
+    }
     if (h->activeSelf() != locked) h->setActive(locked);
 }
 

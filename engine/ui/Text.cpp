@@ -9,7 +9,8 @@ SKY_DESCRIBE(Text) {
     c.field("text", &Text::text)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)
-        .within(0, 10000);
+        .within(0, 10000)
+        .field("shadow", &Text::shadow);
 }
 
 }  // namespace sky

@@ -10,13 +10,15 @@
 
 namespace sky {
 
-// A text label.
+// A text label. A `shadow` with some cover is drawn under it, a little down and right, so a
+// label over the world reads against bright sky and dark ground alike.
 class Text : public Component {
     SKY_COMPONENT(Text)
   public:
     std::string text;
     Color color{1, 1, 1, 1};
     int fontSize = 24;
+    Color shadow{0, 0, 0, 0};
 };
 
 }  // namespace sky

@@ -34,5 +34,7 @@ void CheckPointCollect::onTriggerExit(const Contact& contact) {
     log::info("Checkpoint Collected");
     engine().render().particles.emit(ParticleEffect::RingBurst,
                                      std::as_const(object()).transform().position(), {0, 0, 0}, 1.5f);
+    // The window's edges flash the ring's colour: a pass is felt without looking back.
+    engine().render().flash.start({0.3f, 0.95f, 1.0f, 0.6f}, 0.5f, engine().clock().unscaledTime());
     isCheckpointCollected = true;
 }

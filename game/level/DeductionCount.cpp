@@ -1,11 +1,14 @@
 #include "game/level/DeductionCount.h"
 
+#include <utility>
+
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
-#include "engine/scene_io/SceneLibrary.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Contact.h"
 #include "engine/platform/ProgressStore.h"
+#include "engine/render/Camera.h"
+#include "engine/scene_io/SceneLibrary.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelSupport.h"
 #include "game/level/StuntsCount.h"
@@ -23,9 +26,16 @@ SKY_DESCRIBE(DeductionCount) {
         .field("iscollision", &DeductionCount::iscollision);
 }
 
-// A charged crash, into traffic or a building, is heard as well as seen: the metal clank on
-// the level's sound source, which the bike's stunt counter already plays through.
-void DeductionCount::crashSound() {
+// A charged crash, into traffic or a building, is felt as well as read off the popup: the
+// metal clank on the level's sound source (which the bike's stunt counter already plays
+// through), sparks and smoke where it hit, and a short jolt of the camera.
+void DeductionCount::crashFeedback(const Contact& contact) {
+    Particles& fx = engine().render().particles;
+    Vec3 at = contact.point;
+    if (at == Vec3{}) at = std::as_const(object()).transform().position() + Vec3{0, 0.6f, 0};
+    fx.emit(ParticleEffect::Sparks, at);
+    fx.emit(ParticleEffect::Smoke, at, {0, 0.5f, 0}, 0.6f);
+    if (Camera* cam = Camera::current(engine().scene())) cam->shake(1.6f, 0.4f);
     auto* stunts = object().get<StuntsCount>();
     Object* master = stunts ? stunts->soundMasterAudioSource.get() : nullptr;
     auto* source = master ? master->get<AudioSource>() : nullptr;
@@ -43,7 +53,7 @@ void DeductionCount::onCollisionEnter(const Contact& contact) {
             engine().platform().vibrate();
             engine().prefs().write(keys::TotalEarning, 0);
             level::labelAmong(*earningImage).text = level::cashLabel(0);
-            crashSound();
+            crashFeedback(contact);
             engine().requireWithTag(tags::gameManager).require<GameManager>().levelFailed();
             iscollision = true;
         } else {
@@ -53,7 +63,7 @@ void DeductionCount::onCollisionEnter(const Contact& contact) {
             deductionImage->setActive(true);
             iscollision = true;
             engine().platform().vibrate();
-            crashSound();
+            crashFeedback(contact);
         }
     }
     startRoutine(cooldown());

@@ -18,5 +18,5 @@ class DeductionCount : public sky::Component {
 
   private:
     sky::Routine cooldown();
-    void crashSound();
+    void crashFeedback(const sky::Contact& contact);
 };

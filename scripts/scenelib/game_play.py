@@ -7,6 +7,7 @@ generator, so the same files give the same scene on every machine.
 import math
 import sys
 
+from . import style as st
 from . import takeoff
 from .build import box_collider, comp, idle, mesh, model, obj, place
 from .ui import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, button, full_screen, image,
@@ -33,6 +34,7 @@ RAMP = (0.95, 0.45, 0.12, 1)
 RAMP_MARK = (1.0, 0.9, 0.15, 1)
 COIN = (1.0, 0.82, 0.1, 1)
 RING = (0.15, 0.85, 0.95, 1)
+BEACON = (1.0, 0.9, 0.35, 0.3)  # the next ring's halo and light column, see-through
 WATER = (0.15, 0.4, 0.8, 1)
 APRON = (0.5, 0.5, 0.52, 1)
 BUILDING = [(0.75, 0.72, 0.66, 1), (0.6, 0.64, 0.7, 1), (0.8, 0.6, 0.5, 1), (0.55, 0.55, 0.6, 1)]
@@ -60,7 +62,12 @@ def ring_template():
     # as the ring is wide so a fast aircraft cannot step over it between two physics steps.
     return obj("Ring", comps=[comp("CheckPointCollect"), box_collider([1.8, 1.8, 1.0], trigger=True)],
                children=[obj("Torus", comps=[mesh("torus", RING, [2, 2, 2], thickness=0.1, model="ring.gltf"),
-                                             idle(pulse=0.08, pulseRate=1.2, spinAxis=[0, 0, 1], spinSpeed=20)])])
+                                             idle(pulse=0.08, pulseRate=1.2, spinAxis=[0, 0, 1], spinSpeed=20)]),
+                         # Only the next ring is shown; its gold halo, turning the other way,
+                         # and a column of light above it show where it is from afar.
+                         obj("Halo", comps=[mesh("torus", BEACON, [2.5, 2.5, 2.5], thickness=0.16),
+                                            idle(pulse=0.1, pulseRate=1.2, spinAxis=[0, 0, 1], spinSpeed=-30)]),
+                         obj("Beacon", pos=[0, 7, 0], comps=[mesh("cylinder", BEACON, [0.3, 12, 0.3])])])
 
 
 def coin_template():
@@ -602,9 +609,10 @@ P = {  # scene paths the components refer to (also what other packages may refer
 }
 
 
-ORANGE = (0.95, 0.55, 0.1, 1)
-DARK_TEXT = (0.1, 0.1, 0.1, 1)
-GLOW = (1, 0.85, 0.2, 1)
+# The HUD's colours, type sizes and corners are the shared style's (scripts/scenelib/style.py).
+ORANGE = st.ACCENT
+DARK_TEXT = st.INK
+GLOW = st.GLOW
 MARGIN = (30, 30)  # corner items keep this far inside the window's corners
 DRIVE_BUTTON = 165
 # The driving pads in the two bottom corners, and the take-off buttons in the bottom middle
@@ -612,20 +620,25 @@ DRIVE_BUTTON = 165
 DRIVE_NEAR, DRIVE_FAR = 40, 235  # distance of a pad's outer edge from its side
 
 
-def panel(name, size, color, pos=(0, 0), children=None, *, anchor=CENTER, active=False, tag=None):
-    return image(name, pos, size, color, anchor=anchor, children=children, active=active, tag=tag)
+def panel(name, size, color, pos=(0, 0), children=None, *, anchor=CENTER, active=False, tag=None, edge=False):
+    """A rounded box over the world; `edge`: with the light edge the dialogs have."""
+    return image(name, pos, size, color, anchor=anchor, children=children, active=active, tag=tag,
+                 radius=st.RADIUS, edge=edge)
 
 
-def hud_button(name, label, action, pos=(0, 0), size=(390, 105), *, anchor=CENTER, font=39, interactable=True,
+def hud_button(name, label, action, pos=(0, 0), size=(390, 105), *, anchor=CENTER, font=st.LARGE, interactable=True,
                extra=None):
     return button(name, label, [action], pos, size, color=ORANGE, anchor=anchor, font=font, text_color=DARK_TEXT,
                   inset=(0, 0), interactable=interactable, extra=extra)
 
 
-def counter(name, label, font, anchor, margin, width, tag=None):
-    """A box with one line of text, `margin` inside the corner or edge it is anchored to."""
-    return panel(name, (width, 90), (0, 0, 0, 0.5), inward(anchor, margin), anchor=anchor, tag=tag,
-                 children=[text("Text", label, size=(width - 20, 84), font=font)])
+def counter(name, label, font, anchor, margin, width, tag=None, icon=None):
+    """A box with one line of text (its first child), `margin` inside the corner or edge it is
+    anchored to; `icon`: a sprite at its left end says what it counts."""
+    kids = [text("Text", label, size=(width - 20, 84), font=font)]
+    if icon:
+        kids.append(image("Icon", (-width / 2 + 50, 0), (60, 60), sprite=icon))
+    return panel(name, (width, 90), st.STRIP, inward(anchor, margin), anchor=anchor, tag=tag, children=kids)
 
 
 def loading_panel():
@@ -633,21 +646,21 @@ def loading_panel():
         image("Picture%d" % k, (-180 + 180 * (k - 1), 0), (135, 135), sprite="loading%d" % k, active=False)
         for k in (1, 2, 3)] + [
         ui("Bar", (750, 36), (0, -180), comps=[comp("Slider", value=0.0)]),
-        text("Percent", "0 %", (0, -255), (300, 60), 39),
+        text("Percent", "0 %", (0, -255), (300, 60), st.BODY),
     ], active=False)
 
 
-def dialog(name, title, buttons, extra=None, color=(0.08, 0.1, 0.16, 0.92)):
+def dialog(name, title, buttons, extra=None, color=st.GLASS):
     """A box in the middle of the window; the world stays in view around it."""
-    kids = [text("Title", title, (0, 225), (1050, 120), 69)] + (extra or [])
+    kids = [text("Title", title, (0, 225), (1050, 120), st.HEADING, color=st.ACCENT)] + (extra or [])
     for k, (bname, label, call) in enumerate(buttons):
         kids.append(hud_button(bname, label, (GM, call), (0, 60 - k * 135)))
-    return panel(name, (1140, 690), color, children=kids)
+    return panel(name, (1140, 690), color, children=kids, edge=True)
 
 
 def instruction_panel(name, action):
-    return panel(name, (1350, 450), (0.05, 0.08, 0.15, 0.9), (0, -225), children=[
-        text("MissionText", "", (0, 60), (1260, 180), 45),
+    return panel(name, (1350, 450), st.GLASS, (0, -225), edge=True, children=[
+        text("MissionText", "", (0, 60), (1260, 180), st.LARGE),
         hud_button("OKButton", "OK", action, (0, -135), interactable=False,
                    extra=[comp("bubbleEffect", enabled=False)]),
     ])
@@ -660,7 +673,7 @@ def ui_canvas():
                                      loadingBar="Canvas/LoadingPanel/Bar", loadingText="Canvas/LoadingPanel/Percent")],
                children=[
         hud_button("PauseButton", "II", (GM, gm("Pause")), inward(TOP_RIGHT, MARGIN), (120, 105), anchor=TOP_RIGHT,
-                   font=42),
+                   font=st.LARGE),
         dialog("LevelPausePanel", "Paused", [("ResumeButton", "Resume", gm("Resume")),
                                              ("RestartButton", "Restart", gm("Restart")),
                                              ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
@@ -669,59 +682,61 @@ def ui_canvas():
         dialog("LevelCompletePanel", "Level Complete", [("NextButton", "Next", gm("Next")),
                                                         ("RestartButton", "Restart", gm("Restart")),
                                                         ("MainMenuButton", "Main Menu", gm("mainMenu"))],
-               extra=[text("EarningText", "", (0, 150), (600, 75), 51, color=GLOW),
+               extra=[text("EarningText", "", (0, 150), (600, 75), st.HEADING, color=GLOW),
                       # beside the reward: the level's best time, or that this ride set it
-                      text("BestText", "", (370, 150), (240, 60), 36, color=GLOW)]),
+                      text("BestText", "", (370, 150), (240, 60), st.BODY, color=GLOW)]),
         dialog("LevelFailPanel", "Level Failed", [("RestartButton", "Restart", gm("Restart")),
                                                   ("MainMenuButton", "Main Menu", gm("mainMenu"))],
-               color=(0.25, 0.05, 0.05, 0.92)),
+               color=st.ALARM),
         instruction_panel("InstructionPanel", ("CareerMode", "CareerMode.cancelInstructionPanel")),
         # The tutorial's message panel holds its instructions: closing them hides it.
         full_screen("TutorialMessage", children=[
             instruction_panel("TutorialInstructionPanel", ("TutorialMode", "TutorialMode.closeInstructionPanel"))]),
-        panel("AlertMessage", (1350, 165), (0.05, 0.08, 0.15, 0.85), inward(TOP, (0, 160)), anchor=TOP,
-              children=[text("Text", "", size=(1290, 150), font=42)]),
+        panel("AlertMessage", (1350, 165), st.GLASS, inward(TOP, (0, 160)), anchor=TOP,
+              children=[text("Text", "", size=(1290, 150), font=st.LARGE)]),
         dialog("TutorialCompletePanel", "Tutorial Complete", [("NextButton", "Next", gm("Next")),
                                                               ("MainMenuButton", "Main Menu", gm("mainMenu"))]),
         # The ring counter in the top middle; the stunt counter in the top-right corner, beside
         # the pause button.
-        counter("CheckPointStatus", "0/0", 42, TOP, MARGIN, 520, tag="checkPointStatus"),
-        counter("StuntCount", "Stunts 0 / 2", 40, TOP_RIGHT, (170, 30), 360),
+        counter("CheckPointStatus", "0/0", st.LARGE, TOP, MARGIN, 520, tag="checkPointStatus", icon="icon_ring"),
+        counter("StuntCount", "Stunts 0 / 2", st.LARGE, TOP_RIGHT, (170, 30), 360),
         # free mode's laps, where career levels count their rings
-        counter("LapCounter", "", 40, TOP, MARGIN, 520),
+        counter("LapCounter", "", st.LARGE, TOP, MARGIN, 520),
         loading_panel(),
     ])
 
 
 def velo_canvas():
     return obj("VeloCanvas", tag="veloCanvas", comps=[comp("Canvas", sortingOrder=-2)], children=[
-        panel("Earning", (330, 84), (0, 0, 0, 0.45), inward(TOP_LEFT, MARGIN), anchor=TOP_LEFT, active=True,
-              children=[text("Text", "$ 0", size=(315, 75), font=45, color=GLOW)]),
+        panel("Earning", (330, 84), st.STRIP, inward(TOP_LEFT, MARGIN), anchor=TOP_LEFT, active=True,
+              # the label first: the modes write the cash into the first child
+              children=[text("Text", "$ 0", (30, 0), (250, 75), font=st.LARGE, color=GLOW),
+                        image("Icon", (-120, 0), (56, 56), sprite="icon_cash")]),
         panel("StuntMessage", (960, 120), (0, 0, 0, 0), inward(TOP, (0, 340)), anchor=TOP,
-              children=[text("Text", "", size=(930, 114), font=60, color=(1, 0.9, 0.2, 1))]),
-        panel("DeductionPopup", (300, 105), (0.6, 0.05, 0.05, 0.8), inward(TOP_LEFT, (30, 130)), anchor=TOP_LEFT,
-              children=[text("Text", "", size=(285, 90), font=48)]),
+              children=[text("Text", "", size=(930, 114), font=st.ACTION, color=GLOW, shadow=True)]),
+        panel("DeductionPopup", (300, 105), st.ALARM, inward(TOP_LEFT, (30, 130)), anchor=TOP_LEFT,
+              children=[text("Text", "", size=(285, 90), font=st.LARGE)]),
     ])
 
 
 def drive_canvas():
-    dark = (0.08, 0.1, 0.16, 0.45)
+    dark = st.alpha(st.GLASS, 0.45)
     return obj("DriveCanvas", comps=[comp("Canvas", sortingOrder=1)], children=[
         full_screen("Controls", active=False, tag="control", comps=[comp(
             "DrivingButtons", **{k: "DriveCanvas/Controls/" + n for k, n in
                                  (("left", "Left"), ("right", "Right"), ("brake", "Brake"), ("throttle", "Throttle"))})],
             children=[
-            drive_button("Left", "\u25c0", BOTTOM_LEFT, DRIVE_NEAR, dark, 78),
-            drive_button("Right", "\u25b6", BOTTOM_LEFT, DRIVE_FAR, dark, 78),
-            drive_button("Brake", "BRAKE", BOTTOM_RIGHT, DRIVE_FAR, (0.75, 0.12, 0.12, 0.55), 36),
-            drive_button("Throttle", "GAS", BOTTOM_RIGHT, DRIVE_NEAR, (0.12, 0.62, 0.2, 0.55), 45),
+            drive_button("Left", "\u25c0", BOTTOM_LEFT, DRIVE_NEAR, dark, st.GLYPH),
+            drive_button("Right", "\u25b6", BOTTOM_LEFT, DRIVE_FAR, dark, st.GLYPH),
+            drive_button("Brake", "BRAKE", BOTTOM_RIGHT, DRIVE_FAR, st.alpha(st.STOP, 0.55), st.BODY),
+            drive_button("Throttle", "GAS", BOTTOM_RIGHT, DRIVE_NEAR, st.alpha(st.GO, 0.55), st.LARGE),
         ])])
 
 
 # A driving pad: each control acts through its own button, wherever it is drawn.
 def drive_button(name, label, corner, side, color, size):
     return image(name, inward(corner, (side, DRIVE_NEAR)), (DRIVE_BUTTON, DRIVE_BUTTON), color, anchor=corner,
-                 children=[text("Label", label, size=(DRIVE_BUTTON, DRIVE_BUTTON), font=size)])
+                 radius=40, children=[text("Label", label, size=(DRIVE_BUTTON, DRIVE_BUTTON), font=size)])
 
 
 def flight_canvas():
@@ -732,8 +747,8 @@ def flight_canvas():
         full_screen("PropellerControl", active=False, tag="propellerControl"),
         full_screen("HeliControl", [comp("TouchInputCanvas")], active=False, tag="heliControl"),
         # the pitch keys, once, on the first flight (below the top banners)
-        image("PitchHint", inward(TOP, (0, 480)), (900, 80), (0, 0, 0, 0.55), anchor=TOP, active=False,
-              children=[text("Text", "", size=(880, 70), font=34)]),
+        image("PitchHint", inward(TOP, (0, 480)), (900, 80), st.STRIP, anchor=TOP, active=False,
+              radius=st.RADIUS, children=[text("Text", "", size=(880, 70), font=st.BODY)]),
     ])
 
 

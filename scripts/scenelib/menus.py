@@ -8,28 +8,21 @@ part (scripts/scene_parts/main_menu.json).
 """
 import os
 
+from . import style as st
 from .build import calls, idle, model, obj, read_json
+from .style import ACCENT, BOX, DIM, GLOW, QUIET as GREY, GO as GREEN, PRIMARY as BUTTON, STOP as RED, rounded
 from .ui import (BOTTOM, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, WHITE, button, dialog, image, rect,
                  text)
 
 PARTS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scene_parts")
 
-# Colours of the menus.
-PANEL = [0.07, 0.09, 0.15, 0.97]
-DIM = [0, 0, 0, 0.65]
-BOX = [0.12, 0.15, 0.24, 1]
-BUTTON = [0.16, 0.45, 0.85, 1]
-ACCENT = [0.98, 0.62, 0.12, 1]
-GREEN = [0.2, 0.7, 0.35, 1]
-RED = [0.8, 0.25, 0.25, 1]
-GREY = [0.3, 0.32, 0.38, 1]
-GLOW = [1, 0.85, 0.2, 1]
+# The colours, type sizes and corners are the shared style's (scripts/scenelib/style.py).
 
 
 def cash_label(name="Cash"):
     # Top-right corner on every menu screen.
-    return obj(name, [rect((380, 90), TOP_RIGHT), {"type": "Image", "color": [0, 0, 0, 0.45]}],
-               [text("Text", "0 XP", size=(360, 80), font=40, color=GLOW)], pos=(-30, -30))
+    return obj(name, [rect((380, 90), TOP_RIGHT), rounded(st.STRIP)],
+               [text("Text", "0 XP", size=(360, 80), font=st.LARGE, color=GLOW)], pos=(-30, -30))
 
 
 def loading_panel():
@@ -38,8 +31,8 @@ def loading_panel():
         image("Picture2", (0, 0), (100, 100), sprite="loading2", active=False),
         image("Picture3", (120, 0), (100, 100), sprite="loading3", active=False),
         obj("Bar", [rect((600, 24)), {"type": "Slider"}], pos=(0, -200)),
-        text("Percent", "0 %", pos=(0, -240), size=(300, 50), font=32),
-        text("Title", "LOADING", pos=(0, 160), size=(600, 80), font=54),
+        text("Percent", "0 %", pos=(0, -240), size=(300, 50), font=st.BODY),
+        text("Title", "LOADING", pos=(0, 160), size=(600, 80), font=st.HEADING),
     ], active=False)
 
 
@@ -70,17 +63,17 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
         holder = path
     def chooser(row, y, left_call, right_call):
         return obj(row, [rect((1100, 100))], [
-            text("Name", row, pos=(-380, 0), size=(300, 80), font=36),
-            button("Left", "<", [(holder, left_call)], pos=(-90, 0), size=(100, 90), font=48),
-            text("Value", "Low", pos=(110, 0), size=(260, 80), font=38, color=GLOW),
-            button("Right", ">", [(holder, right_call)], pos=(310, 0), size=(100, 90), font=48),
+            text("Name", row, pos=(-380, 0), size=(300, 80), font=st.BODY),
+            button("Left", "<", [(holder, left_call)], pos=(-90, 0), size=(100, 90), font=st.LARGE),
+            text("Value", "Low", pos=(110, 0), size=(260, 80), font=st.BODY, color=GLOW),
+            button("Right", ">", [(holder, right_call)], pos=(310, 0), size=(100, 90), font=st.LARGE),
         ], pos=(0, y))
 
     def choice(label, x, y, call, arg, width=220):
-        glow = image("Glow", size=(width + 16, 96), color=GLOW, active=False)
+        glow = image("Glow", size=(width + 16, 96), color=GLOW, active=False, radius=st.RADIUS + 8)
         return obj(label, [rect((width, 80))], [
             glow,
-            button("Button", label, [(holder, call, arg)], size=(width, 80), font=30),
+            button("Button", label, [(holder, call, arg)], size=(width, 80), font=st.SMALL),
         ], pos=(x, y))
 
     controls = ["Buttons", "Steering", "Tilt", "Joystick"]
@@ -89,23 +82,23 @@ def settings_panel(name, holder, close_action, click="Audio/Sound", own=False):
                  choice("Off", 160, 0, "GameSettingsManager.SetSound", 1, 180)]
     music_row = [choice("On", -60, 0, "GameSettingsManager.SetMusic", 0, 180),
                  choice("Off", 160, 0, "GameSettingsManager.SetMusic", 1, 180)]
-    box = obj("Box", [rect((1240, 900)), {"type": "Image", "color": BOX}], [
-        text("Title", "SETTINGS", pos=(0, 380), size=(800, 90), font=56, color=ACCENT),
+    box = obj("Box", [rect((1240, 900)), rounded(BOX, edge=True)], [
+        text("Title", "SETTINGS", pos=(0, 380), size=(800, 90), font=st.HEADING, color=ACCENT),
         chooser("Graphics", 250, "GameSettingsManager.SetGfxLeft", "GameSettingsManager.SetGfxRight"),
         chooser("Difficulty", 130, "GameSettingsManager.SetDifficulityLeft",
                 "GameSettingsManager.SetDifficulityRight"),
-        obj("Controls", [rect((1100, 100))], [text("Name", "Controls", pos=(-480, 0), size=(200, 80), font=32)] +
+        obj("Controls", [rect((1100, 100))], [text("Name", "Controls", pos=(-480, 0), size=(200, 80), font=st.BODY)] +
             [dict(c, position=[c["position"][0] + 130, 0, 0]) for c in ctrl_row], pos=(0, 10)),
-        obj("Sound", [rect((1100, 100))], [text("Name", "Sound", pos=(-380, 0), size=(300, 80), font=36)] +
+        obj("Sound", [rect((1100, 100))], [text("Name", "Sound", pos=(-380, 0), size=(300, 80), font=st.BODY)] +
             sound_row, pos=(0, -110)),
-        obj("Music", [rect((1100, 100))], [text("Name", "Music", pos=(-380, 0), size=(300, 80), font=36)] +
+        obj("Music", [rect((1100, 100))], [text("Name", "Music", pos=(-380, 0), size=(300, 80), font=st.BODY)] +
             music_row, pos=(0, -230)),
         # the aircraft's pitch keys and stick the other way round (our own switch)
         button("InvertPitch", "Invert pitch: Off", [(holder, "GameSettingsManager.ToggleInvertPitch")],
-               pos=(410, -230), size=(300, 80), font=26),
+               pos=(410, -230), size=(300, 80), font=st.SMALL),
         # whether the best run rides beside the player as a ghost (our own switch)
         button("Ghost", "Ghost: On", [(holder, "GameSettingsManager.ToggleGhost")],
-               pos=(410, -110), size=(300, 80), font=26),
+               pos=(410, -110), size=(300, 80), font=st.SMALL),
         button("Cancel", "Cancel", [(holder, "GameSettingsManager.CancelSettings"), close_action],
                pos=(-200, -370), size=(300, 96), color=GREY),
         button("Close", "Done", [close_action], pos=(200, -370), size=(300, 96), color=GREEN),
@@ -144,20 +137,20 @@ def keys_panel(path):
     columns, labels, index = [], [], 0
     for c, (form, actions) in enumerate(KEY_ACTIONS):
         x = -420 + 420 * c
-        rows = [text("Title", form, pos=(0, 295), size=(400, 50), font=32, color=ACCENT)]
+        rows = [text("Title", form, pos=(0, 295), size=(400, 50), font=st.BODY, color=ACCENT)]
         for r, label in enumerate(actions):
             row = "Row%d" % r
             y = 230 - 76 * r
             rows.append(obj(row, [rect((405, 70))], [
-                text("Name", label, pos=(-102, 0), size=(200, 60), font=26),
+                text("Name", label, pos=(-102, 0), size=(200, 60), font=st.SMALL - 2),
                 button("Key", "-", [(path, "KeysPanel.Capture", index)], pos=(102, 0), size=(200, 64), font=24),
             ], pos=(0, y)))
             labels.append(path + "/Box/%s/%s/Key/Label" % (form, row))
             index += 1
         columns.append(obj(form, [rect((405, 700))], rows, pos=(x, 0)))
-    box = obj("Box", [rect((1280, 900)), {"type": "Image", "color": BOX}], [
-        text("Title", "KEYS", pos=(0, 395), size=(600, 70), font=50, color=ACCENT),
-        text("Status", "", pos=(0, 345), size=(1200, 40), font=24, color=GLOW),
+    box = obj("Box", [rect((1280, 900)), rounded(BOX, edge=True)], [
+        text("Title", "KEYS", pos=(0, 395), size=(600, 70), font=st.HEADING, color=ACCENT),
+        text("Status", "", pos=(0, 345), size=(1200, 40), font=st.TINY + 4, color=GLOW),
     ] + columns + [
         button("Reset", "Reset", [(path, "KeysPanel.ResetKeys")], pos=(-200, -390), size=(300, 80), color=GREY),
         button("Close", "Done", [(path, "KeysPanel.Close")], pos=(200, -390), size=(300, 80), color=GREEN),
@@ -245,9 +238,24 @@ def backdrop():
     return obj("Backdrop", [], scenery + flyers + [rig] + sky)
 
 
+def in_style(objects):
+    """The hand-kept objects' buttons and windows take the menus' round corners; pictures and
+    full-screen layers stay as they are."""
+    for o in objects:
+        comps = o.get("components", [])
+        kinds = {c["type"] for c in comps}
+        for c in comps:
+            stretched = any(r["type"] == "RectTransform" and r.get("anchorMin") == [0, 0] and
+                            r.get("anchorMax") == [1, 1] for r in comps)
+            if c["type"] == "Image" and not stretched and ("Button" in kinds or "sprite" not in c):
+                c.setdefault("cornerRadius", st.RADIUS)
+        in_style(o.get("children", []))
+    return objects
+
+
 def main_menu(out):
     # The advertising and cross-promotion objects are kept by hand.
-    kept = read_json(os.path.join(PARTS, "main_menu.json"))["objects"]
+    kept = in_style(read_json(os.path.join(PARTS, "main_menu.json"))["objects"])
     m = "Menu"
     c = "Canvas"
     d = "Dialogs"
@@ -257,20 +265,21 @@ def main_menu(out):
     # the backdrop's world shows through the panel's picture
     main_panel = obj("MainPanel", [rect(None, stretch=True), {"type": "Image", "sprite": "menu_background",
                                                              "color": [1, 1, 1, 0.35]}], [
-        text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=110, anchor=TOP, color=ACCENT),
-        text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=36, anchor=TOP),
+        text("Title", "SKYSHIFT", pos=(0, -110), size=(1200, 160), font=st.DISPLAY, anchor=TOP, color=ACCENT,
+             shadow=True),
+        text("Subtitle", "Stunt bikes that take flight", pos=(0, -240), size=(1000, 60), font=st.BODY, anchor=TOP,
+             shadow=True),
         cash_label(),
-        button("Next", "PLAY", [(m, "MainMenu.Next")], pos=(0, 40), size=(480, 150), color=GREEN, font=64),
-        button("QuickPlay", "Quick Play", [(m, "MainMenuScripts.MainMenuPlay")], pos=(0, -110), size=(360, 90),
-               font=32),
+        button("Next", "PLAY", [(m, "MainMenu.Next")], pos=(0, 40), size=(480, 150), color=GREEN, font=st.ACTION),
+        button("QuickPlay", "Quick Play", [(m, "MainMenuScripts.MainMenuPlay")], pos=(0, -110), size=(360, 90)),
         button("Settings", "Settings", [(m, "MainMenu.SettingPanelShow")], pos=(-380, -250), size=(300, 90)),
         button("RateUs", "Rate Us", [(m, "MainMenu.RateUs")], pos=(0, -250), size=(300, 90)),
         button("FreeCash", "Free Cash", [(m, "MainMenu.showWatchVideoPanel")], pos=(380, -250), size=(300, 90),
                color=ACCENT),
         button("OurGames", "Our Games", [(m, "MainMenu.moreApps")], pos=(30, -30), size=(280, 80),
-               anchor=TOP_LEFT, font=30),
+               anchor=TOP_LEFT, font=st.SMALL),
         button("Privacy", "Privacy", [(m, "MainMenu.showPrivacyPolicy")], pos=(30, -130), size=(280, 80),
-               anchor=TOP_LEFT, font=30, color=GREY),
+               anchor=TOP_LEFT, font=st.SMALL, color=GREY),
         button("Exit", "Exit", [(m, "MainMenu.Exit")], pos=(0, 40), size=(260, 90), anchor=BOTTOM, color=RED),
     ])
 
@@ -279,25 +288,26 @@ def main_menu(out):
         ("FreeMode", "Free Ride", "ModeSelection.FreeMode", 0, True, []),
         ("CareerMode", "Career", "ModeSelection.CareerMode", 420, False, []),
     ]
-    mode_buttons = [button(n, label, [(mode, call)], pos=(x, 60), size=(360, 260), font=48, interactable=i,
+    mode_buttons = [button(n, label, [(mode, call)], pos=(x, 60), size=(360, 260), font=st.HEADING, interactable=i,
                            extra=e, color=[GREEN, BUTTON, ACCENT][k])
                     for k, (n, label, call, x, i, e) in enumerate(modes)]
     mode_settings, _ = settings_panel("SettingsPanel", mode, (mode, "ModeSelection.SettingPanelShow"), own=True)
-    mode_panel = obj("ModePanel", [rect(None, stretch=True), {"type": "Image", "color": [0.08, 0.16, 0.3, 1]}, {
+    mode_panel = obj("ModePanel", [rect(None, stretch=True), {"type": "Image", "color": st.SCREEN}, {
         "type": "ModeSelection", "btnClick": "Audio/Sound", "modePanelEarning": mode + "/Cash/Text",
         "loading": d + "/LoadingPanel", "modeSelectionPanel": mode, "watchVideoPanel": d + "/WatchVideoPanel",
         "settingsPanel": mode + "/SettingsPanel", "mainMenuPanel": mp, "careerMode": mode + "/CareerMode",
         "tutorialMode": mode + "/TutorialMode", "freeMode": mode + "/FreeMode"}], [
-        text("Title", "SELECT MODE", pos=(0, -90), size=(1000, 120), font=80, anchor=TOP, color=ACCENT),
+        text("Title", "SELECT MODE", pos=(0, -90), size=(1000, 120), font=st.TITLE, anchor=TOP, color=ACCENT,
+             shadow=True),
         cash_label(),
         button("Back", "Back", [(mode, "ModeSelection.backToMainPanel")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
         *mode_buttons,
         button("Garage", "Garage", [(mode, "ModeSelection.Garage")], pos=(0, -200), size=(360, 100)),
         button("Settings", "Settings", [(mode, "ModeSelection.SettingPanelShow")], pos=(30, -140),
-               size=(220, 80), anchor=TOP_LEFT, font=28),
+               size=(220, 80), anchor=TOP_LEFT, font=st.SMALL),
         button("FreeCash", "Free Cash", [(mode, "ModeSelection.showWatchVideoPanel")], pos=(-30, -140),
-               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
+               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=st.SMALL),
         mode_settings,
     ], active=False)
 
@@ -389,7 +399,7 @@ def bike_model(k, name, color):
 def garage(out):
     g = "GarageManager"
     c = "Canvas"
-    st = c + "/Stats"
+    stats_path = c + "/Stats"
     bars = [("speed", "Speed"), ("acceleration", "Acceleration"), ("handling", "Handling"),
             ("maxHeight", "Max Height"), ("wingSpan", "Wing Span"), ("flySpeed", "Fly Speed"),
             ("fireRange", "Fire Range"), ("damage", "Damage")]
@@ -397,21 +407,20 @@ def garage(out):
     for k, (field, label) in enumerate(bars):
         y = 250 - k * 70
         stat_rows.append(obj(field, [rect((480, 60))], [
-            text("Name", label, pos=(-130, 0), size=(220, 50), font=26),
-            image("Back", pos=(110, 0), size=(240, 26), color=[0.2, 0.22, 0.3, 1]),
-            obj("Fill", [rect((240, 26)), {"type": "Image", "color": GLOW, "fillAmount": 0.5}], pos=(110, 0)),
+            text("Name", label, pos=(-130, 0), size=(220, 50), font=st.SMALL),
+            image("Back", pos=(110, 0), size=(240, 26), color=st.TRACK, radius=13),
+            obj("Fill", [rect((240, 26)), dict(rounded(GLOW, 13), fillAmount=0.5)], pos=(110, 0)),
         ], pos=(0, y)))
-    stats = obj("Stats", [rect((520, 620), [0, 0.5]), {"type": "Image", "color": [0, 0, 0, 0.5]}],
-                [text("Title", "STATS", pos=(0, 320), size=(400, 60), font=36, color=ACCENT)] + stat_rows,
+    stats = obj("Stats", [rect((520, 620), [0, 0.5]), rounded(st.STRIP, edge=True)],
+                [text("Title", "STATS", pos=(0, 320), size=(400, 60), font=st.BODY, color=ACCENT)] + stat_rows,
                 pos=(30, 40))
 
     def part_button(name, label, call, lock, price):
         kids = []
         if lock:
-            kids.append(obj("Lock", [rect((200, 120)), {"type": "Image", "color": [0, 0, 0, 0.55],
-                                                          "sprite": "lock"}],
-                            [text("Price", price, pos=(0, -35), size=(190, 40), font=26, color=GLOW)]))
-        return button(name, label, [(g, call)], size=(200, 120), font=30, children=kids)
+            kids.append(obj("Lock", [rect((200, 120)), rounded([0, 0, 0, 0.55], sprite="lock")],
+                            [text("Price", price, pos=(0, -35), size=(190, 40), font=st.SMALL, color=GLOW)]))
+        return button(name, label, [(g, call)], size=(200, 120), font=st.SMALL, children=kids)
 
     parts = obj("Parts", [rect((680, 140), BOTTOM)], [
         dict(part_button("Wings", "Jet Wings", "VehicleSelection.wingsPartAssigning", True, "with bike"),
@@ -424,27 +433,27 @@ def garage(out):
 
     settings, settings_mgr = settings_panel("SettingsPanel", c, (g, "VehicleSelection.SettingPanelShow"))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c), settings_mgr], [
-        text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=72, anchor=TOP, color=ACCENT),
+        text("Title", "GARAGE", pos=(0, -40), size=(700, 100), font=st.TITLE, anchor=TOP, color=ACCENT, shadow=True),
         cash_label(),
         button("Back", "Back", [(g, "VehicleSelection.backPressed")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
         button("Settings", "Settings", [(g, "VehicleSelection.SettingPanelShow")], pos=(270, -30),
                size=(220, 90), anchor=TOP_LEFT),
         button("FreeCash", "Free Cash", [(g, "VehicleSelection.showWatchVideoPanel")], pos=(-30, -140),
-               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
-        button("Left", "<", [(g, "VehicleSelection.LeftFun")], pos=(-330, 60), size=(120, 160), font=80),
-        button("Right", ">", [(g, "VehicleSelection.RightFun")], pos=(330, 60), size=(120, 160), font=80),
-        obj("LockSprite", [rect((300, 80)), {"type": "Image", "color": [0, 0, 0, 0.6]}],
-            [text("Text", "LOCKED", size=(280, 70), font=40, color=GLOW)], pos=(0, 250), active=False),
-        text("Price", "$%d" % PRICES[0], pos=(0, -150), size=(400, 70), font=48, color=GLOW),
+               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=st.SMALL),
+        button("Left", "<", [(g, "VehicleSelection.LeftFun")], pos=(-330, 60), size=(120, 160), font=st.GLYPH),
+        button("Right", ">", [(g, "VehicleSelection.RightFun")], pos=(330, 60), size=(120, 160), font=st.GLYPH),
+        obj("LockSprite", [rect((300, 80)), rounded([0, 0, 0, 0.6])],
+            [text("Text", "LOCKED", size=(280, 70), font=st.LARGE, color=GLOW)], pos=(0, 250), active=False),
+        text("Price", "$%d" % PRICES[0], pos=(0, -150), size=(400, 70), font=st.LARGE, color=GLOW),
         button("Buy", "BUY", [(g, "VehicleSelection.Buy")], pos=(0, -245), size=(300, 100), color=GREEN,
                active=False),
         stats,
         parts,
         button("Play", "PLAY", [(g, "VehicleSelection.Play")], pos=(-40, 40), size=(340, 130),
-               anchor=BOTTOM_RIGHT, color=GREEN, font=56, extra=[{"type": "BubbleFast"}]),
-        obj("NetworkNotice", [rect((700, 80), TOP), {"type": "Image", "color": [0.6, 0.1, 0.1, 0.9]}],
-            [text("Text", "No network: videos need the internet", size=(680, 70), font=28)], pos=(0, -150),
+               anchor=BOTTOM_RIGHT, color=GREEN, font=st.ACTION, extra=[{"type": "BubbleFast"}]),
+        obj("NetworkNotice", [rect((700, 80), TOP), rounded(st.ALARM)],
+            [text("Text", "No network: videos need the internet", size=(680, 70), font=st.SMALL)], pos=(0, -150),
             active=False),
         dialog("InsufficientCash", "NOT ENOUGH CASH", "Earn more in the levels or watch a video.",
                [button("Ok", "OK", [(g, "VehicleSelection.inSufficientCashCancel")], pos=(-180, -160),
@@ -471,7 +480,7 @@ def garage(out):
         "leftButton": c + "/Left", "insuficientCash": c + "/InsufficientCash", "freeCash": c + "/FreeCashPanel",
         "buybutton": c + "/Buy", "lockSprite": c + "/LockSprite", "netWorkpb": c + "/NetworkNotice",
         "settingsPanel": c + "/SettingsPanel",
-        **{f: st + "/" + f + "/Fill" for f, _ in bars},
+        **{f: stats_path + "/" + f + "/Fill" for f, _ in bars},
         "vehicleList": ["Showroom/Turntable/Vehicle%d" % k for k in range(5)],
         "prices": PRICES, "vehicleInfo_List": infos,
         "wings": c + "/Parts/Wings/Lock", "propeller": c + "/Parts/Propeller/Lock",
@@ -501,44 +510,46 @@ def level_selection(out, count):
         first = n == 1
         grid.append(obj("Level%d" % n, [
             rect((190, 160)),
-            {"type": "Image", "sprite": "level_unlocked_bg" if first else "level_locked_bg"},
+            rounded(WHITE, st.RADIUS_SMALL, sprite="level_unlocked_bg" if first else "level_locked_bg"),
             {"type": "Button", "interactable": first, "onClick": calls((ls, "LevelSelection.levelSelected", n))},
             {"type": "BubbleFast", "enabled": False},
             {"type": "ButtonState", "unlockSprite": "level_unlocked", "lockedSprite": "level_locked",
              "newSprite": "level_new", "lockedLevelBg": "level_locked_bg", "unlocKedLevelBg": "level_unlocked_bg",
              "borderImage": p + "/Border", "unlockLockedNewLevel": p + "/Icon", "shine": p + "/Shine",
              "levelNumber": n},
-            {"type": "LockedHint", "hint": p + "/Unlock"},
+            {"type": "LockedHint", "hint": p + "/Unlock", "icon": p + "/Icon", "lockedSprite": "level_locked"},
         ], [
-            image("Border", size=(200, 170), color=[1, 1, 1, 0.15]),
-            image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False),
-            text("Number", str(n), pos=(0, 31), size=(150, 60), font=56),
+            image("Border", size=(200, 170), color=[1, 1, 1, 0.15], radius=st.RADIUS_SMALL + 5),
+            image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False,
+                  radius=st.RADIUS_SMALL),
+            text("Number", str(n), pos=(0, 31), size=(150, 64), font=st.HEADING),
             # the level's best time, once it has one (our own line)
-            obj("Best", [rect((180, 26)), {"type": "Text", "text": "", "fontSize": 20, "color": list(GLOW)},
+            obj("Best", [rect((180, 26)), {"type": "Text", "text": "", "fontSize": st.TINY, "color": list(GLOW)},
                          {"type": "BestTimeLabel", "levelNumber": n}], pos=(0, -12)),
             image("Icon", pos=(0, -52), size=(50, 50), sprite="level_unlocked" if first else "level_locked"),
             # what opens a locked level, shown only while it is locked
-            text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=18,
+            text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=st.TINY,
                  color=(1, 0.85, 0.4, 1), active=False),
         ], pos=(-440 + col * 220, 175 - row * 175)))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
-        text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=72, anchor=TOP, color=ACCENT),
+        text("Title", "SELECT LEVEL", pos=(0, -40), size=(900, 100), font=st.TITLE, anchor=TOP, color=ACCENT,
+             shadow=True),
         cash_label(),
         button("Back", "Back", [(ls, "LevelSelection.backPressed")], pos=(30, -30), size=(220, 90),
                anchor=TOP_LEFT, color=GREY),
         button("FreeCash", "Free Cash", [(ls, "LevelSelection.showWatchVideoPanel")], pos=(-30, -140),
-               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=28),
+               size=(260, 80), anchor=TOP_RIGHT, color=ACCENT, font=st.SMALL),
         obj("Levels", [rect((1120, 540))], grid, pos=(0, 95)),
-        obj("Mission", [rect((1200, 130), BOTTOM), {"type": "Image", "color": [0, 0, 0, 0.5]}],
-            [text("Text", "", size=(1160, 110), font=34)], pos=(0, 200)),
+        obj("Mission", [rect((1200, 130), BOTTOM), rounded(st.STRIP)],
+            [text("Text", "", size=(1160, 110), font=st.BODY)], pos=(0, 200)),
         button("Play", "PLAY", [(ls, "LevelSelection.moveToGamePlay")], pos=(0, 40), size=(340, 120),
-               anchor=BOTTOM, color=GREEN, font=56, interactable=False,
+               anchor=BOTTOM, color=GREEN, font=st.ACTION, interactable=False,
                extra=[{"type": "BubbleFast", "enabled": False}]),
         dialog("WarningPanel", "WRONG PART", None,
                [button("Ok", "OK", [(ls, "LevelSelection.cancleWarning")], pos=(-190, -160), color=GREY),
                 button("Garage", "To Garage", [(ls, "LevelSelection.BacktoGarage")], pos=(190, -160),
                        color=GREEN)],
-               extra_children=[text("Text", "", pos=(0, 30), size=(820, 160), font=36)]),
+               extra_children=[text("Text", "", pos=(0, 30), size=(820, 160), font=st.BODY)]),
         dialog("WatchVideoPanel", "FREE CASH", "Watch a short video and earn 100 XP.",
                [button("Watch", "Watch", [(ls, "LevelSelection.watchRewardVideo")], pos=(-180, -160),
                        color=GREEN),
@@ -560,10 +571,10 @@ def level_selection(out, count):
 def ad_screen(out, filename, name, title, component, entries, color):
     h = "Buttons"
     buttons = [button(obj_name, label, [(h, component + "." + op)], pos=(0, 130 - 150 * k), size=(480, 120),
-                      color=col, font=44) for k, (obj_name, label, op, col) in enumerate(entries)]
+                      color=col, font=st.LARGE) for k, (obj_name, label, op, col) in enumerate(entries)]
     canvas = obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}], [
         obj("Background", [rect(None, stretch=True), {"type": "Image", "color": color}]),
-        text("Title", title, pos=(0, -80), size=(1000, 140), font=96, anchor=TOP, color=ACCENT),
+        text("Title", title, pos=(0, -80), size=(1000, 140), font=st.TITLE, anchor=TOP, color=ACCENT, shadow=True),
         obj("Menu", [rect((600, 640))], buttons, pos=(0, -60)),
     ])
     out.write("scenes/" + filename, {"name": name, "objects": [obj(h, [{"type": component}]), canvas, audio_root(),
@@ -576,12 +587,12 @@ def pause_and_game_over(out):
         ("Restart", "Restart", "PauseMenu_RestartPlay", BUTTON),
         ("Next", "Next", "Next_Scene", ACCENT),
         ("Home", "Home", "PauseMenu_HomePlay", GREY),
-    ], [0.05, 0.08, 0.16, 1])
+    ], st.SCREEN)
     ad_screen(out, "game_over.json", "Game Over", "GAME OVER", "GameOverScript", [
         ("Next", "Next", "GO_NextPlay", GREEN),
         ("Restart", "Restart", "GO_RestartPlay", BUTTON),
         ("Home", "Home", "GOHome", GREY),
-    ], [0.16, 0.05, 0.06, 1])
+    ], [0.18, 0.06, 0.08, 1])
 
 
 def generate(out, levels):

@@ -7,6 +7,7 @@ scene adds them where it places the bikes and the bases.
 """
 import math
 
+from . import style
 from .build import box_collider as box
 from .build import comp, idle, mesh, model, obj
 from .ui import BOTTOM, button
@@ -26,8 +27,8 @@ ORANGE = (1.0, 0.45, 0.05, 1)
 
 def take_off_button(name, text, x, click=None):
     # A row in the bottom middle, between the driving pads in the two bottom corners.
-    return button(name, text, [click] if click else [], pos=(x, 60), size=(320, 110), color=(0.95, 0.55, 0.1, 1),
-                  anchor=BOTTOM, font=34, text_color=(0.1, 0.1, 0.1, 1), inset=(0, 0), active=False)
+    return button(name, text, [click] if click else [], pos=(x, 60), size=(320, 110), color=style.ACCENT,
+                  anchor=BOTTOM, font=style.BODY, text_color=style.INK, inset=(0, 0), active=False)
 
 
 def buttons(name="Buttons", heli_click=None):

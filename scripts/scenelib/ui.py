@@ -5,6 +5,7 @@ An item is anchored to a point of its parent (its pivot is the same point, so an
 is a margin from that corner or edge); a full-screen item stretches to its parent, so it
 covers any window shape.
 """
+from . import style
 from .build import calls, comp, obj
 
 CENTER = (0.5, 0.5)
@@ -17,7 +18,7 @@ TOP_RIGHT = (1, 1)
 BOTTOM_LEFT = (0, 0)
 BOTTOM_RIGHT = (1, 0)
 
-WHITE = [1, 1, 1, 1]
+WHITE = style.TEXT
 
 
 def rect(size=None, anchor=CENTER, stretch=False):
@@ -46,13 +47,18 @@ def full_screen(name, comps=None, children=None, *, active=None, tag=None):
     return ui(name, comps=comps, children=children, stretch=True, active=active, tag=tag)
 
 
-def text(name, label, pos=(0, 0), size=(600, 60), font=32, anchor=CENTER, color=WHITE, active=None):
-    return ui(name, size, pos, anchor, [comp("Text", text=label, fontSize=font, color=list(color))], active=active)
+def text(name, label, pos=(0, 0), size=(600, 60), font=style.BODY, anchor=CENTER, color=WHITE, active=None,
+         shadow=False):
+    """A label; `shadow`: with the drop shadow of titles and of labels over the world."""
+    t = comp("Text", text=label, fontSize=font, color=list(color))
+    if shadow:
+        t["shadow"] = list(style.SHADOW)
+    return ui(name, size, pos, anchor, [t], active=active)
 
 
 def image(name, pos=(0, 0), size=(100, 100), color=WHITE, sprite=None, anchor=CENTER, active=None, fill=None,
-          children=None, tag=None, comps=None):
-    img = {"type": "Image", "color": list(color)}
+          children=None, tag=None, comps=None, radius=0, edge=False):
+    img = style.rounded(color, radius, edge, sprite) if radius or edge else {"type": "Image", "color": list(color)}
     if sprite:
         img["sprite"] = sprite
     if fill is not None:
@@ -60,13 +66,11 @@ def image(name, pos=(0, 0), size=(100, 100), color=WHITE, sprite=None, anchor=CE
     return ui(name, size, pos, anchor, [img] + list(comps or []), children, active=active, tag=tag)
 
 
-def button(name, label, actions, pos=(0, 0), size=(320, 100), color=(0.16, 0.45, 0.85, 1), anchor=CENTER, font=34,
+def button(name, label, actions, pos=(0, 0), size=(320, 100), color=style.PRIMARY, anchor=CENTER, font=style.BODY,
            interactable=True, extra=None, children=None, active=None, sprite=None, text_color=WHITE,
-           inset=(20, 10)):
-    """A coloured button; its label (inset from the edges) is its last child."""
-    img = {"type": "Image", "color": list(color)}
-    if sprite:
-        img["sprite"] = sprite
+           inset=(20, 10), radius=style.RADIUS):
+    """A coloured button with round corners; its label (inset from the edges) is its last child."""
+    img = style.rounded(color, min(radius, min(size) / 2), sprite=sprite)
     comps = [img, {"type": "Button", "interactable": interactable, "onClick": calls(*actions)}] + list(extra or [])
     kids = list(children or [])
     if label:
@@ -76,12 +80,13 @@ def button(name, label, actions, pos=(0, 0), size=(320, 100), color=(0.16, 0.45,
 
 
 def dialog(name, title, body, buttons, box=(900, 520), active=False, extra_children=None, components=None,
-           dim=(0, 0, 0, 0.65), box_color=(0.12, 0.15, 0.24, 1), title_color=(0.98, 0.62, 0.12, 1)):
-    """A dimmed full-screen layer; its first child is the centred box."""
-    kids = [text("Title", title, pos=(0, box[1] / 2 - 70), size=(box[0] - 60, 80), font=46, color=title_color)]
+           dim=style.DIM, box_color=style.BOX, title_color=style.ACCENT):
+    """A dimmed full-screen layer; its first child is the centred, rounded box."""
+    kids = [text("Title", title, pos=(0, box[1] / 2 - 70), size=(box[0] - 60, 80), font=style.HEADING,
+                 color=title_color)]
     if body is not None:
-        kids.append(text("Body", body, pos=(0, 30), size=(box[0] - 80, 200), font=32))
+        kids.append(text("Body", body, pos=(0, 30), size=(box[0] - 80, 200), font=style.BODY))
     kids += extra_children or []
     kids += buttons
-    box_obj = ui("Box", box, comps=[comp("Image", color=list(box_color))], children=kids)
+    box_obj = ui("Box", box, comps=[style.rounded(box_color, edge=True)], children=kids)
     return full_screen(name, [comp("Image", color=list(dim))] + list(components or []), [box_obj], active=active)

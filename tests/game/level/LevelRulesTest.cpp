@@ -17,6 +17,7 @@
 #include "game/ads/AdsLoader.h"
 #include "game/effects/myLookAt.h"
 #include "game/level/CareerMode.h"
+#include "game/level/CheckPointCollect.h"
 #include "game/level/DeductionCount.h"
 #include "game/level/FreeMode.h"
 #include "game/level/GameManager.h"
@@ -205,6 +206,32 @@ TEST_F(LevelRules, FreeLoopWrapsToTheFirstRing) {
         }
         EXPECT_EQ(engine().prefs().read("TotalEarning"), 70);  // rings pay nothing
     }
+}
+
+TEST_F(LevelRules, LeavingARingFlashesTheWindowsEdgesOnce) {
+    engine().prefs().write("SelectedMode", 1);
+    auto& o = make("Free");
+    o.setTag("freeMode");
+    auto& free = o.add<FreeMode>();
+    free.arrow = &make("Arrow").add<myLookAt>().object();
+    auto& ring = make("Ring0");
+    free.tutorialAirCheckpoints.push_back(&ring);
+    auto& collect = ring.add<CheckPointCollect>();
+    auto& player = make("Jet");
+    player.setTag("Player");
+    const ScreenFlash& flash = engine().render().flash;
+    double now = engine().clock().unscaledTime();
+    EXPECT_EQ(flash.strength(now), 0);
+    collect.onTriggerEnter(touching(player));
+    collect.onTriggerExit(touching(player));
+    EXPECT_EQ(free.TutorialCheckpointsCount, 0);  // one ring: the loop comes round to it
+    EXPECT_GT(flash.strength(now), 0.9f);
+    EXPECT_GT(flash.strength(now + 0.2), 0);
+    EXPECT_EQ(flash.strength(now + 1), 0);  // a moment, not a tint that stays
+    // Leaving again without a new pass counts nothing and starts no second flash.
+    frames(60);
+    collect.onTriggerExit(touching(player));
+    EXPECT_EQ(flash.strength(engine().clock().unscaledTime()), 0);
 }
 
 TEST_F(LevelRules, FreeSpawnCanPickEverySpawnPoint) {
