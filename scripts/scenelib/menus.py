@@ -522,13 +522,13 @@ def level_selection(out, count):
             image("Border", size=(200, 170), color=[1, 1, 1, 0.15], radius=st.RADIUS_SMALL + 5),
             image("Shine", size=(190, 160), color=[1, 1, 1, 0.35], sprite="shine", active=False,
                   radius=st.RADIUS_SMALL),
-            text("Number", str(n), pos=(0, 31), size=(150, 64), font=st.HEADING),
+            text("Number", str(n), pos=(0, 24), size=(150, 60), font=st.HEADING),
             # the level's best time, once it has one (our own line)
             obj("Best", [rect((180, 26)), {"type": "Text", "text": "", "fontSize": st.TINY, "color": list(GLOW)},
-                         {"type": "BestTimeLabel", "levelNumber": n}], pos=(0, -12)),
-            image("Icon", pos=(0, -52), size=(50, 50), sprite="level_unlocked" if first else "level_locked"),
+                         {"type": "BestTimeLabel", "levelNumber": n}], pos=(0, -22)),
+            image("Icon", pos=(0, -58), size=(44, 44), sprite="level_unlocked" if first else "level_locked"),
             # what opens a locked level, shown only while it is locked
-            text("Unlock", "Finish level %d" % (n - 1), pos=(0, 66), size=(190, 26), font=st.TINY,
+            text("Unlock", "Finish level %d" % (n - 1), pos=(0, 68), size=(190, 26), font=st.TINY,
                  color=(1, 0.85, 0.4, 1), active=False),
         ], pos=(-440 + col * 220, 175 - row * 175)))
     canvas = obj(c, [{"type": "Canvas", "sortingOrder": 0}, loading_manager(c)], [
