@@ -209,7 +209,10 @@ void Engine::pollRemoteSettings() {
 
 void Engine::setApplicationPaused(bool paused) {
     // A pause may be the last the game sees of this run (a phone drops paused apps).
-    if (paused) prefs_->checkOnDisk();
+    if (paused) {
+        prefs_->checkpoint();
+        prefs_->checkOnDisk();
+    }
     for (auto& w : watches_)
         if (w.applicationPaused) w.applicationPaused(*this, paused);
     forEachLive(
@@ -408,6 +411,7 @@ void Engine::advanceLoad(SceneLoad& load) {
                 w.unitsKnown = unitsIn(*w.doc) + 1;
                 w.unitsDone = 1;
                 w.phase = w.builder->beginScene(*w.doc) ? Phase::Build : Phase::Fields;
+                prefs_->checkpoint();  // the loading screen's frame, not a ride's, syncs the disk
                 budget = 0;
                 break;
             }
@@ -489,6 +493,7 @@ bool Engine::loadSceneNow(const std::string& name) {
     bool ok = false;
     auto scene = buildSceneFrom(*library_, this, name, ok);
     if (!ok) return false;
+    prefs_->checkpoint();
     swapInScene(std::move(scene));
     return true;
 }

@@ -36,6 +36,7 @@ class Component : public Tracked {
     static void operator delete(void* p, std::size_t size) noexcept;
 
     Object& object() const { return *object_; }
+    bool hasObject() const { return object_ != nullptr; }  // false only while being made
     Transform& transform() const { return object_->transform(); }
     Scene& scene() const { return object_->scene(); }
     Engine& engine() const { return *engine_; }  // its object's, kept here: asked every frame

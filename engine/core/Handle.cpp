@@ -13,9 +13,17 @@ struct SlotTable {
     std::vector<uint32_t> free;
 };
 
+// Set up before any code runs and never torn down, so objects still alive at exit may
+// retire into it; looked up without the guard a function-local static costs every call.
+union TableStorage {
+    constexpr TableStorage() : table() {}
+    ~TableStorage() {}
+    SlotTable table;
+};
+constinit TableStorage gStorage;
+
 SlotTable& table() {
-    static SlotTable t;
-    return t;
+    return gStorage.table;
 }
 
 }  // namespace

@@ -90,6 +90,24 @@ void ProgressStore::eraseAll() {
     flush("the erase of all values");
 }
 
+int ProgressStore::walGrew(void* self, sqlite3* db, const char*, int pages) {
+    auto* store = static_cast<ProgressStore*>(self);
+    store->walPages_ = pages;
+    // A run that never loads a scene still keeps its log to a bounded size.
+    if (pages >= kWalPagesBound) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        store->walPages_ = 0;
+    }
+    return SQLITE_OK;
+}
+
+void ProgressStore::checkpoint() {
+    if (!db_ || walPages_ == 0) return;
+    // Passive: folds what it can; a reader of another copy holding the log only delays it.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    walPages_ = 0;
+}
+
 bool ProgressStore::persistent() const {
     return db_ != nullptr && unsaved_.empty() && !erasePending_;
 }

@@ -50,6 +50,11 @@ class ProgressStore {
     // Same rules as write().
     void eraseAll();
 
+    // Folds the saves' log into the file. Saves never do it themselves (it syncs the disk
+    // twice), so the engine calls this where a frame may take long: a scene load, a pause.
+    // Saves are safe either way; the log is replayed at the next open.
+    void checkpoint();
+
     // SQLite's check of the file as it is on disk, past this connection's page cache (damage
     // made while the game runs is hidden there). Damage found is repaired from memory, as a
     // save that meets it is. Called when the app is paused and at close.
@@ -131,6 +136,10 @@ class ProgressStore {
     // This store's identity, stamped into every save.
     std::string identity_;
     bool saveFailureReported_ = false;
+    // Pages in the log since the last checkpoint; past the bound a save checkpoints after all.
+    static int walGrew(void* self, sqlite3* db, const char* name, int pages);
+    static constexpr int kWalPagesBound = 4000;
+    int walPages_ = 0;
     // Which file we opened: SQLite would keep writing to a deleted file without a word.
     uint64_t fileDevice_ = 0;
     uint64_t fileInode_ = 0;

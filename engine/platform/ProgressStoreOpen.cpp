@@ -108,6 +108,9 @@ ProgressStore::OpenResult ProgressStore::checkSchema(std::string& why) {
     rc = sqlite3_exec(db_, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr,
                       nullptr, nullptr);
     if (rc != SQLITE_OK) return classify(rc, why);
+    // SQLite's own checkpoint would run inside whichever save crossed its mark, with two
+    // fsyncs, in the middle of a ride; ours waits for a scene load or a pause (checkpoint()).
+    if (wal) sqlite3_wal_hook(db_, &ProgressStore::walGrew, this);
     return marks.fresh() ? createSchema(why) : OpenResult::Ok;
 }
 

@@ -36,15 +36,28 @@ std::string createSchemaSql() {
 
 namespace {
 
-std::string randomHex(int bytes) {
-    static std::random_device device;
+std::string hexOf(uint64_t word, int digits) {
     static const char* const hex = "0123456789abcdef";
     std::string out;
-    for (int i = 0; i < bytes; i += 4) {
-        uint32_t word = device();
-        for (int k = 0; k < 8; ++k, word >>= 4) out.push_back(hex[word & 15]);
-    }
+    for (int k = 0; k < digits; ++k, word >>= 4) out.push_back(hex[word & 15]);
     return out;
+}
+
+std::string randomHex(int bytes) {
+    static std::random_device device;
+    std::string out;
+    for (int i = 0; i < bytes; i += 4) out += hexOf(device(), 8);
+    return out;
+}
+
+// A save's nonce only has to differ from the last one's; the device costs tens of
+// microseconds a call on some machines (every coin is a save), so it only seeds.
+std::string nonceHex() {
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        return std::mt19937_64((uint64_t(device()) << 32) | device());
+    }();
+    return hexOf(generator(), 16);
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ std::string newIdentity() {
 }
 
 std::string stampFor(const std::string& identity) {
-    return identity + ":" + randomHex(8);
+    return identity + ":" + nonceHex();
 }
 
 int readIdentity(sqlite3* db, std::string& identity) {

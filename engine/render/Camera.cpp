@@ -27,14 +27,36 @@ SKY_DESCRIBE(Camera) {
 Camera* Camera::current(Scene& scene) {
     Camera* best = nullptr;
     bool bestMain = false;
-    scene.forEachObject([&](Object& o) {
-        Camera* cam = o.get<Camera>();
-        if (!cam || !cam->enabled() || !o.activeInHierarchy()) return;
-        bool isMain = o.tag() == "MainCamera";
-        if (!best || cam->depth > best->depth || (cam->depth == best->depth && isMain && !bestMain)) {
-            best = cam;
+    auto consider = [&](Camera& cam) {
+        if (!cam.enabled() || !cam.object().activeInHierarchy()) return;
+        bool isMain = cam.object().tag() == "MainCamera";
+        if (!best || cam.depth > best->depth || (cam.depth == best->depth && isMain && !bestMain)) {
+            best = &cam;
             bestMain = isMain;
         }
+    };
+    // The scene's cameras without walking the scene (an object's first counts, as in the
+    // walk); only a tie needs the scene's order.
+    auto inScene = [&](Camera& cam) {
+        return cam.hasObject() && &cam.scene() == &scene && cam.object().get<Camera>() == &cam;
+    };
+    forEach([&](Camera& cam) {
+        if (inScene(cam)) consider(cam);
+    });
+    if (!best) return nullptr;
+    int tied = 0;
+    const int bestDepth = best->depth;
+    const bool mainWins = bestMain;
+    forEach([&](Camera& cam) {
+        if (inScene(cam) && cam.enabled() && cam.object().activeInHierarchy() && cam.depth == bestDepth &&
+            (cam.object().tag() == "MainCamera") == mainWins)
+            ++tied;
+    });
+    if (tied == 1) return best;
+    best = nullptr;
+    bestMain = false;
+    scene.forEachObject([&](Object& o) {
+        if (Camera* cam = o.get<Camera>()) consider(*cam);
     });
     return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -12,7 +13,7 @@ class Scene;
 // the one on the object tagged "MainCamera", else the first in scene order.
 // While it draws, its view widens a little with its own speed (`speedWidening` degrees at
 // `wideningSpeed` metres a second and above), and `shake` jolts it for a moment.
-class Camera : public Component {
+class Camera : public Component, public Instances<Camera> {
     SKY_COMPONENT(Camera)
   public:
     float fieldOfView = 60;  // vertical, degrees

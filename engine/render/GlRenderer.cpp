@@ -569,8 +569,22 @@ GlRenderer::Sun GlRenderer::findSun(Engine& engine) const {
             found = true;
         }
     };
-    engine.scene().forEachObject(look);
-    if (!found) engine.keptObjects().forEachObject(look);
+    for (Scene* scene : {&engine.scene(), &engine.keptObjects()}) {
+        // One live light in the scene (a level has its sun) is found without walking it;
+        // with more, the first in scene order.
+        Light* only = nullptr;
+        int live = 0;
+        Light::forEach([&](Light& l) {
+            if (l.hasObject() && &l.scene() == scene && l.object().get<Light>() == &l && l.enabled() &&
+                l.object().activeInHierarchy()) {
+                only = &l;
+                ++live;
+            }
+        });
+        if (live == 1) look(only->object());
+        if (live > 1) scene->forEachObject(look);
+        if (found) break;
+    }
     return sun;
 }
 

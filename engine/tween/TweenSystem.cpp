@@ -48,7 +48,7 @@ TweenSystem::Builder TweenSystem::add(Kind kind, Object* target, const Vec3& to,
     } else {
         slot = free_.back();
         free_.pop_back();
-        tweens_[slot] = Tween{};
+        static_cast<TweenState&>(tweens_[slot]) = TweenState{};  // release() has dropped its step
     }
     Tween& t = tweens_[slot];
     t.id = nextId_++;
@@ -143,8 +143,15 @@ void TweenSystem::apply(const Tween& t, Object& o, float u) {
         tr.localScale = u >= 1 ? t.from : t.from + t.to * wave;
         return;
     }
-    Vec3 v{easeValue(t.ease, t.from.x, t.to.x, u), easeValue(t.ease, t.from.y, t.to.y, u),
-           easeValue(t.ease, t.from.z, t.to.z, u)};
+    // One ease per tween and frame; the ends are exact, as easeValue gives them.
+    Vec3 v = t.from;
+    if (u >= 1) {
+        v = t.to;
+    } else if (u > 0) {
+        const float f = easeFactor(t.ease, u);
+        v = {t.from.x + (t.to.x - t.from.x) * f, t.from.y + (t.to.y - t.from.y) * f,
+             t.from.z + (t.to.z - t.from.z) * f};
+    }
     if (t.kind == Kind::Scale)
         tr.localScale = v;
     else

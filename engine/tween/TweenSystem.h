@@ -60,23 +60,28 @@ class TweenSystem {
     void tick();
 
   private:
-    struct Tween {
-        int id;
-        Kind kind;
-        Handle<Object> target;
-        bool hasOwner = false;
-        Handle<Component> owner;
-        Vec3 from{}, to{}, base{};
-        float duration = 0, delay = 0, elapsed = 0;
-        Ease ease = Ease::Linear;
-        int vibrato = 10;
-        bool realTime = false;
+    // Everything but the step, so a reused slot is set afresh with plain stores. What every
+    // frame reads comes first: at 10k tweens the walk is bound by the cache lines it touches.
+    struct TweenState {
+        bool dead = false;
         bool started = false;     // start value read
         bool reachedEnd = false;  // end value applied, completion due next frame
-        uint64_t createdFrame = 0, endFrame = 0;
+        bool realTime = false;
+        Kind kind = Kind::Scale;
+        Ease ease = Ease::Linear;
+        int id = 0;
+        Handle<Object> target;
         uint64_t bornInTick = 0;  // made by a completion during that tick: it starts moving next frame
+        uint64_t createdFrame = 0, endFrame = 0;
+        float duration = 0, delay = 0, elapsed = 0;
+        Vec3 from{}, to{};
+        Vec3 base{};
+        int vibrato = 10;
+        bool hasOwner = false;
+        Handle<Component> owner;
+    };
+    struct Tween : TweenState {
         TweenStep complete;
-        bool dead = false;
     };
     Builder add(Kind kind, Object* target, const Vec3& to, float duration);
     Tween* find(int id, size_t slot = SIZE_MAX);

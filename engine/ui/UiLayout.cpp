@@ -54,25 +54,44 @@ bool takesTouches(Object& o) {
     return false;
 }
 
+// Where an object comes in a walk of its scene: its and each ancestor's index among its
+// siblings, the root's first.
+std::vector<size_t> placeInScene(const Object& o) {
+    std::vector<size_t> path;
+    for (const Object* c = &o; c; c = c->parent()) {
+        const auto& siblings = c->parent() ? c->parent()->children() : c->scene().roots();
+        size_t i = 0;
+        while (i < siblings.size() && siblings[i].get() != c) ++i;
+        path.push_back(i);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
 }  // namespace
 
 std::vector<UiElement> layoutUi(Engine& engine, Vec2 screen) {
     struct Root {
         Object* o;
         int order;
-        size_t seq;
+        std::vector<size_t> place;  // the scene (0 the active one, 1 the kept objects), then placeInScene
     };
+    // The live canvases, not a walk of the level's thousands of objects (every frame, and
+    // at every tap), put in the order the walk would meet them.
     std::vector<Root> roots;
-    size_t seq = 0;
-    auto find = [&](Object& o) {
-        if (!o.get<Canvas>()) return;
+    Canvas::forEach([&](Canvas& canvas) {
+        if (!canvas.hasObject()) return;
+        Object& o = canvas.object();
+        size_t scene = &o.scene() == &engine.scene() ? 0 : &o.scene() == &engine.keptObjects() ? 1 : 2;
+        if (scene == 2 || o.get<Canvas>() != &canvas) return;  // another scene, or not the object's first
         for (Object* p = o.parent(); p; p = p->parent())
             if (p->get<Canvas>()) return;  // nested canvases draw with their root
-        if (!o.activeInHierarchy() || !o.get<Canvas>()->enabled()) return;
-        roots.push_back({&o, o.get<Canvas>()->sortingOrder, seq++});
-    };
-    engine.scene().forEachObject(find);
-    engine.keptObjects().forEachObject(find);
+        if (!o.activeInHierarchy() || !canvas.enabled()) return;
+        std::vector<size_t> place = placeInScene(o);
+        place.insert(place.begin(), scene);
+        roots.push_back({&o, canvas.sortingOrder, std::move(place)});
+    });
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.place < b.place; });
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Root& a, const Root& b) { return a.order < b.order; });
     float scale = std::min(screen.x / kUiReferenceWidth, screen.y / kUiReferenceHeight);

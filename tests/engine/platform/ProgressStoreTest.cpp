@@ -207,6 +207,39 @@ TEST(ProgressStoreTest, KilledProcessLosesNothingThatWasWritten) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(store.read("Coin" + std::to_string(i), -1), i);
 }
 
+// Saves only append to the log (a checkpoint syncs the disk twice, too long for a frame);
+// checkpoint() folds it into the file. Either way a kill loses nothing written.
+TEST(ProgressStoreTest, SavesLeaveTheFileAloneUntilACheckpointAndAKillLosesNothing) {
+    constexpr int kSaves = 600;  // well past the pages at which SQLite would checkpoint by itself
+    for (bool checkpointFirst : {false, true}) {
+        SCOPED_TRACE(checkpointFirst ? "checkpointed, then killed" : "killed with everything in the log");
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        int status = inChild([&] {
+            ProgressStore store(dir.path());
+            const auto before = fs::file_size(file);
+            for (int i = 0; i < kSaves; ++i) store.write("Coin" + std::to_string(i), i);
+            store.write("TotalEarning", 4321);
+            if (fs::file_size(file) != before) return 1;  // a save checkpointed
+            if (checkpointFirst) {
+                store.checkpoint();
+                if (fs::file_size(file) <= before) return 2;  // the checkpoint did not fold the log in
+            }
+            ::kill(::getpid(), SIGKILL);
+            return 99;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "child returned " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        LogCapture log;
+        ProgressStore store(dir.path());
+        EXPECT_EQ(store.read("TotalEarning"), 4321);
+        int wrong = 0;
+        for (int i = 0; i < kSaves; ++i) wrong += store.read("Coin" + std::to_string(i), -1) != i;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(log.size(), 0u);
+    }
+}
+
 TEST(ProgressStoreTest, KeysAreCaseSensitiveAndOddTextIsStoredSafely) {
     const std::vector<std::string> keys = {
         "Vehicle0",

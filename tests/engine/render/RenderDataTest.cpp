@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayout.h"
 #include "support/EngineFixture.h"
 
 using namespace sky;
@@ -52,6 +54,34 @@ TEST_F(RenderDataTest, TheDrawingCameraIsTheDeepestLiveOneWithTheMainTagBreaking
         std::string got = cur ? cur->object().name() : "";
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+// The drawing camera and the UI's canvases are found among the live ones, not by a walk of
+// the scene; a tie still goes by the scene's order, which need not be the order of making.
+TEST_F(RenderDataTest, TiesGoByTheScenesOrderNotTheOrderOfMaking) {
+    Object& holder = make("Holder");
+    Object& late = make("MadeFirst");
+    late.add<Camera>().depth = 1;
+    Object& early = make("MadeSecond", &holder);  // under the first root: first in the walk
+    early.add<Camera>().depth = 1;
+    Camera& second = early.add<Camera>();  // an object's second camera is not looked at
+    second.depth = 9;
+    ASSERT_NE(Camera::current(scene()), nullptr);
+    EXPECT_EQ(Camera::current(scene())->object().name(), "MadeSecond");
+    early.setActive(false);
+    EXPECT_EQ(Camera::current(scene())->object().name(), "MadeFirst");
+
+    Object& uiLate = make("CanvasMadeFirst");
+    uiLate.add<Canvas>();
+    Object& uiEarly = make("CanvasMadeSecond", &holder);
+    uiEarly.add<Canvas>();
+    Object& top = make("OnTop");
+    top.add<Canvas>().sortingOrder = 1;  // made before the next, drawn after it by its order
+    Object& bottom = make("Beneath");
+    bottom.add<Canvas>().sortingOrder = -1;
+    std::vector<std::string> order;
+    for (const UiElement& e : layoutUi(engine(), {1280, 720})) order.push_back(e.object->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Beneath", "CanvasMadeSecond", "CanvasMadeFirst", "OnTop"}));
 }
 
 TEST_F(RenderDataTest, EachSceneBringsItsFogAndSkyWhileTheQualityLevelStays) {
