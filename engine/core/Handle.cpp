@@ -13,6 +13,14 @@ struct SlotTable {
     std::vector<uint32_t> free;
 };
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+// The browser's library has no constant-initialised vector: made on first use and never
+// torn down, at the cost of a function-local static's guard on every call.
+SlotTable& table() {
+    static SlotTable* t = new SlotTable;
+    return *t;
+}
+#else
 // Set up before any code runs and never torn down, so objects still alive at exit may
 // retire into it; looked up without the guard a function-local static costs every call.
 union TableStorage {
@@ -25,6 +33,7 @@ constinit TableStorage gStorage;
 SlotTable& table() {
     return gStorage.table;
 }
+#endif
 
 }  // namespace
 
