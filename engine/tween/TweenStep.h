@@ -2,6 +2,7 @@
 // A completion step: any void() callable, kept inside the tween when it is small (the usual
 // lambda holding a handle or two), so restarting a tween every second allocates nothing.
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -22,7 +23,10 @@ class TweenStep {
         if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t) &&
                       std::is_nothrow_move_constructible_v<Fn>) {
             ::new (buf_) Fn(std::forward<F>(f));
-            ops_ = &inlineOps<Fn>;
+            if constexpr (std::is_trivially_copyable_v<Fn>)
+                ops_ = &plainOps<Fn>;
+            else
+                ops_ = &inlineOps<Fn>;
         } else {
             *reinterpret_cast<Fn**>(buf_) = new Fn(std::forward<F>(f));
             ops_ = &heapOps<Fn>;
@@ -43,17 +47,21 @@ class TweenStep {
     explicit operator bool() const { return ops_ != nullptr; }
     void operator()() { ops_->call(buf_); }
     void reset() {
-        if (ops_) ops_->destroy(buf_);
+        if (ops_ && ops_->destroy) ops_->destroy(buf_);
         ops_ = nullptr;
     }
 
   private:
     static constexpr size_t kInline = 48;
+    // A null move or destroy: the callable is copied as bytes and needs no clean-up (the
+    // usual lambda holding references and handles), which spares a restart two calls.
     struct Ops {
         void (*call)(void*);
         void (*move)(void* to, void* from);  // and ends `from`
         void (*destroy)(void*);
     };
+    template <class Fn>
+    static constexpr Ops plainOps{[](void* p) { (*static_cast<Fn*>(p))(); }, nullptr, nullptr};
     template <class Fn>
     static constexpr Ops inlineOps{[](void* p) { (*static_cast<Fn*>(p))(); },
                                    [](void* to, void* from) {
@@ -69,7 +77,10 @@ class TweenStep {
 
     void take(TweenStep& o) {
         if (!o.ops_) return;
-        o.ops_->move(buf_, o.buf_);
+        if (o.ops_->move)
+            o.ops_->move(buf_, o.buf_);
+        else
+            std::memcpy(buf_, o.buf_, kInline);
         ops_ = o.ops_;
         o.ops_ = nullptr;
     }

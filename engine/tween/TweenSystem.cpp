@@ -6,10 +6,6 @@
 
 namespace sky {
 
-TweenSystem::Builder& TweenSystem::Builder::ease(Ease e) {
-    if (Tween* t = system_.find(id_, slot_)) t->ease = e;
-    return *this;
-}
 TweenSystem::Builder& TweenSystem::Builder::delay(float seconds) {
     Tween* t = system_.find(id_, slot_);
     if (!t) return *this;
@@ -89,8 +85,7 @@ TweenSystem::Builder TweenSystem::delayedCall(Component& owner, float delay, std
     return b;
 }
 
-TweenSystem::Tween* TweenSystem::find(int id, size_t slot) {
-    if (slot < tweens_.size() && tweens_[slot].id == id) return tweens_[slot].dead ? nullptr : &tweens_[slot];
+TweenSystem::Tween* TweenSystem::search(int id) {
     for (auto& t : tweens_)
         if (t.id == id) return t.dead ? nullptr : &t;
     return nullptr;

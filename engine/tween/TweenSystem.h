@@ -25,7 +25,10 @@ class TweenSystem {
     class Builder {
       public:
         Builder(TweenSystem& s, int id, size_t slot) : system_(s), id_(id), slot_(slot) {}
-        Builder& ease(Ease e);
+        Builder& ease(Ease e) {
+            if (Tween* t = system_.find(id_, slot_)) t->ease = e;
+            return *this;
+        }
         Builder& delay(float seconds);
         // Counts real time, ignoring the global time scale (button pulses, the shine).
         Builder& realTime(bool on = true);
@@ -84,7 +87,12 @@ class TweenSystem {
         TweenStep complete;
     };
     Builder add(Kind kind, Object* target, const Vec3& to, float duration);
-    Tween* find(int id, size_t slot = SIZE_MAX);
+    // The builder names the slot it was made in: found there without a search.
+    Tween* find(int id, size_t slot = SIZE_MAX) {
+        if (slot < tweens_.size() && tweens_[slot].id == id) return tweens_[slot].dead ? nullptr : &tweens_[slot];
+        return search(id);
+    }
+    Tween* search(int id);
     void release(size_t slot);
     Vec3 read(const Tween& t, Object& o) const;
     void apply(const Tween& t, Object& o, float u);
