@@ -6,35 +6,24 @@
 
 namespace sky {
 
-TweenSystem::Builder& TweenSystem::Builder::delay(float seconds) {
-    Tween* t = system_.find(id_, slot_);
-    if (!t) return *this;
-    t->delay = seconds;
-    if (seconds > 0 && t->reachedEnd && t->kind != Kind::Call) {
-        // An instant tween that is delayed after all: undo the jump, it happens after the delay.
-        if (Object* o = t->target.get()) {
-            if (t->kind == Kind::Scale)
-                o->transform().localScale = t->from;
-            else
-                o->transform().localPosition = t->from;
-        }
-        t->started = t->reachedEnd = false;
+// An instant tween that is delayed after all: undo the jump, it happens after the delay.
+void TweenSystem::delayAfterJump(Tween& t, float seconds) {
+    t.delay = seconds;
+    if (Object* o = t.target.get()) {
+        if (t.kind == Kind::Scale)
+            o->transform().localScale = t.from;
+        else
+            o->transform().localPosition = t.from;
     }
-    return *this;
+    t.started = t.reachedEnd = false;
 }
 TweenSystem::Builder& TweenSystem::Builder::realTime(bool on) {
     if (Tween* t = system_.find(id_, slot_)) t->realTime = on;
     return *this;
 }
-TweenSystem::Builder& TweenSystem::Builder::onComplete(TweenStep fn, Component* owner) {
-    if (Tween* t = system_.find(id_, slot_)) {
-        t->complete = std::move(fn);
-        if (owner) {
-            t->hasOwner = true;
-            t->owner = owner;
-        }
-    }
-    return *this;
+void TweenSystem::setOwner(Tween& t, Component* owner) {
+    t.hasOwner = true;
+    t.owner = owner;
 }
 
 TweenSystem::Builder TweenSystem::add(Kind kind, Object* target, const Vec3& to, float duration) {

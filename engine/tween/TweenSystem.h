@@ -29,12 +29,27 @@ class TweenSystem {
             if (Tween* t = system_.find(id_, slot_)) t->ease = e;
             return *this;
         }
-        Builder& delay(float seconds);
+        Builder& delay(float seconds) {
+            Tween* t = system_.find(id_, slot_);
+            if (!t) return *this;
+            if (seconds > 0 && t->reachedEnd && t->kind != Kind::Call) {
+                system_.delayAfterJump(*t, seconds);
+                return *this;
+            }
+            t->delay = seconds;
+            return *this;
+        }
         // Counts real time, ignoring the global time scale (button pulses, the shine).
         Builder& realTime(bool on = true);
         // Runs when the tween ends at its end value. Tied to `owner` when given: a removed
         // owner drops the step.
-        Builder& onComplete(TweenStep fn, Component* owner = nullptr);
+        Builder& onComplete(TweenStep fn, Component* owner = nullptr) {
+            if (Tween* t = system_.find(id_, slot_)) {
+                t->complete = std::move(fn);
+                if (owner) system_.setOwner(*t, owner);
+            }
+            return *this;
+        }
         int id() const { return id_; }
         size_t slot() const { return slot_; }
         operator int() const { return id_; }  // NOLINT: `int id = tweens.scale(...)` reads well
@@ -89,10 +104,13 @@ class TweenSystem {
     Builder add(Kind kind, Object* target, const Vec3& to, float duration);
     // The builder names the slot it was made in: found there without a search.
     Tween* find(int id, size_t slot = SIZE_MAX) {
-        if (slot < tweens_.size() && tweens_[slot].id == id) return tweens_[slot].dead ? nullptr : &tweens_[slot];
+        if (slot < tweens_.size() && tweens_[slot].id == id)
+            return tweens_[slot].dead ? nullptr : &tweens_[slot];
         return search(id);
     }
     Tween* search(int id);
+    static void setOwner(Tween& t, Component* owner);
+    static void delayAfterJump(Tween& t, float seconds);
     void release(size_t slot);
     Vec3 read(const Tween& t, Object& o) const;
     void apply(const Tween& t, Object& o, float u);
