@@ -480,7 +480,10 @@ void Engine::advanceLoad(SceneLoad& load) {
                     ++w.nextCollider;
                     --budget;
                 }
-                if (w.nextCollider >= w.colliders.size()) load.ready_ = true;
+                if (w.nextCollider >= w.colliders.size()) {
+                    physics_->warmQueries();
+                    load.ready_ = true;
+                }
                 break;
         }
     }

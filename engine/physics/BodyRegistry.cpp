@@ -59,7 +59,45 @@ bool withinWorld(const Vec3& v) {
 
 }  // namespace
 
+namespace {
+
+// Once a process: a box dropped on a box in a world of its own, stepped and probed by a ray,
+// so the first body of a level does not pay for the first run of Bullet's code (pages
+// faulted in, tables made) inside a frame. The real worlds never see it.
+void warmBullet() {
+    static const bool done = [] {
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher(&config);
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+        btBoxShape groundShape(btVector3(10, 1, 10)), boxShape(btVector3(0.5f, 0.5f, 0.5f));
+        btCompoundShape compound(true, 1);
+        compound.addChildShape(btTransform::getIdentity(), &boxShape);
+        btCollisionObject ground;
+        ground.setCollisionShape(&groundShape);
+        ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(&ground);
+        btVector3 inertia(0, 0, 0);
+        compound.calculateLocalInertia(1, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &compound, inertia);
+        btRigidBody body(info);
+        body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.4f, 0)));
+        world.addRigidBody(&body);
+        for (int i = 0; i < 2; ++i) world.stepSimulation(btScalar(0.02), 0, btScalar(0.02));
+        btCollisionWorld::ClosestRayResultCallback ray(btVector3(0, 5, 0), btVector3(0, -5, 0));
+        world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+        world.removeRigidBody(&body);
+        world.removeCollisionObject(&ground);
+        return ray.hasHit();
+    }();
+    (void)done;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Engine& e, PhysicsWorld& owner) : engine(e), self(owner) {
+    warmBullet();
     world.setGravity(btVector3(0, btScalar(-9.81), 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Statics only get their bounds updated when they move (a course has thousands).

@@ -36,6 +36,13 @@ void PhysicsWorld::placeSwitchedOn() {
     impl_->prepare();
 }
 
+void PhysicsWorld::warmQueries() {
+    // Straight to Bullet: nothing is placed, and a ray changes nothing in the world.
+    btVector3 from(0, 1000, 0), to(0, -1000, 0);
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    impl_->world.rayTest(from, to, cb);
+}
+
 bool PhysicsWorld::buildAhead(Collider& c) {
     return impl_->stage(c);  // its trigger enters the tree with the frame's placements
 }

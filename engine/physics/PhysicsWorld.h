@@ -71,6 +71,9 @@ class PhysicsWorld {
     // scene in only switches it on. Nothing touches or finds it until then. False when it is
     // not one to build ahead.
     bool buildAhead(Collider& c);
+    // One ray through the world once a load's colliders are built: the world's first query
+    // costs several times a later one, and would otherwise fall in the level's first frame.
+    void warmQueries();
 
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
