@@ -85,7 +85,12 @@ void Engine::refreshLiveness(Component& c, bool objectWentInactive) {
     c.live_ = live;
     if (live) {
         hooks_.join(c);
-        if (!c.started_) pendingStart_.push_back(&c);
+        if (!c.started_) {
+            if (c.classInfo().starts)
+                pendingStart_.push_back(&c);
+            else
+                c.started_ = true;  // nothing to run: spares a scene's worth of renderers the queue
+        }
         guard(&c, "onEnable", [&] { c.onEnable(); });
     } else {
         hooks_.deactivated(c);
@@ -288,17 +293,24 @@ void Engine::destroyRemoved() {
 
 // ---- scenes
 
+// A creation hook may add, remove or awaken objects itself (instantiating a template, say):
+// each call goes through what the object had when it started, by handle, and a nested call
+// leaves the shared lists as it found them.
 void Engine::awakenTree(Object& o) {
     Handle<Object> self(&o);
-    std::vector<Handle<Component>> comps;
-    for (auto& c : o.components_) comps.emplace_back(c.get());
-    for (auto& ch : comps)
-        if (Component* c = ch.get()) componentAttached(*c);
+    const size_t comps = awakeComponents_.size();
+    for (auto& c : o.components_) awakeComponents_.emplace_back(c.get());
+    const size_t compsEnd = awakeComponents_.size();
+    for (size_t i = comps; i < compsEnd; ++i)
+        if (Component* c = awakeComponents_[i].get()) componentAttached(*c);
+    awakeComponents_.resize(comps);
     if (!self.get()) return;
-    std::vector<Handle<Object>> kids;
-    for (auto& k : o.children_) kids.emplace_back(k.get());
-    for (auto& kh : kids)
-        if (Object* k = kh.get()) awakenTree(*k);
+    const size_t kids = awakeChildren_.size();
+    for (auto& k : o.children_) awakeChildren_.emplace_back(k.get());
+    const size_t kidsEnd = awakeChildren_.size();
+    for (size_t i = kids; i < kidsEnd; ++i)
+        if (Object* k = awakeChildren_[i].get()) awakenTree(*k);
+    awakeChildren_.resize(kids);
 }
 
 void Engine::swapInScene(std::unique_ptr<Scene> scene) {

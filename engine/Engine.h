@@ -213,6 +213,10 @@ class Engine {
     std::unique_ptr<Scene> builtAhead_;
     std::vector<std::pair<std::string, Object*>> builtAheadRoots_;
     std::vector<Handle<Component>> pendingStart_;
+    // What awakenTree is going through, nested calls above the callers' entries: one
+    // allocation for a scene's worth of objects rather than two for each.
+    std::vector<Handle<Component>> awakeComponents_;
+    std::vector<Handle<Object>> awakeChildren_;
     std::vector<Handle<Object>> removeObjects_;
     std::vector<Handle<Component>> removeComponents_;
     std::shared_ptr<WebRequest> remoteFetch_;

@@ -28,6 +28,13 @@ bool Object::activeInHierarchy() const {
     return true;
 }
 
+const ClassInfo& Object::classOf(const Component& c) {
+    return c.classInfo();
+}
+uint64_t Object::summaryBitOf(const ClassInfo& info) {
+    return info.summaryBit;
+}
+
 bool Object::isRemoving(const Component& c) {
     return c.removing_;
 }
@@ -132,6 +139,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     component->engine_ = engine_;
     Component& ref = *component;
+    carried_ |= ref.classInfo().summaryBit;
     components_.push_back(std::move(component));
     if (scene_ && scene_->live()) scene_->engine().componentAttached(ref);
     return ref;

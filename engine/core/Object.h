@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -64,8 +65,17 @@ class Object : public Tracked {
 
     template <class T>
     T* get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !isRemoving(*c)) return t;
+        if constexpr (exactClass<T>()) {
+            // Nothing derives from T: its own class record names it, without a dynamic_cast
+            // (a colliders' owner search asks this of every object above it).
+            const auto& info = T::staticClassInfo();
+            if (!(carried_ & summaryBitOf(info))) return nullptr;
+            for (auto& c : components_)
+                if (&classOf(*c) == &info && !isRemoving(*c)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !isRemoving(*c)) return t;
+        }
         return nullptr;
     }
     // Like get(), but a missing component is a scene error.
@@ -101,6 +111,14 @@ class Object : public Tracked {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
+    // A final class that names its own class record (SKY_COMPONENT): a component is one
+    // exactly when its record is that one.
+    template <class T>
+    static constexpr bool exactClass() {
+        return std::is_final_v<T> && std::is_same_v<decltype(&T::classInfo), const ClassInfo& (T::*)() const>;
+    }
+    static const ClassInfo& classOf(const Component& c);
+    static uint64_t summaryBitOf(const ClassInfo& info);
     // Throws the scene error of a require() that found nothing.
     [[noreturn]] void missingComponent(const ClassInfo& info) const;
 
@@ -119,6 +137,9 @@ class Object : public Tracked {
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     Object* parent_ = nullptr;
+    // The summary bits of every class attached here, beside the parent link that a search
+    // upwards follows (a removal leaves its bit: a stale bit only means a look at the list).
+    uint64_t carried_ = 0;
     Scene* scene_ = nullptr;
     Engine* engine_ = nullptr;  // its scene's
     Transform transform_{*this};

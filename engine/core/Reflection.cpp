@@ -1,6 +1,8 @@
 #include "engine/core/Reflection.h"
 
 #include <cxxabi.h>
+
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -54,6 +56,11 @@ std::optional<std::pair<std::string, std::string>> splitClassMember(std::string_
 Json parseJsonOrWord(const std::string& text) {
     Json j = Json::parse(text, nullptr, false);
     return j.is_discarded() ? Json(text) : j;
+}
+
+uint64_t nextSummaryBit() {
+    static std::atomic<unsigned> next{0};
+    return uint64_t(1) << (next++ % 64);
 }
 
 std::string describedIn(const char* file) {

@@ -75,6 +75,9 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     uint8_t hooks = 0xff;  // the per-frame hooks the class overrides, by FrameHook bit
+    bool starts = true;    // overrides onStart: a class that does not has no first frame to wait for
+    // The class's bit in an object's summary of what it carries (several classes share each).
+    uint64_t summaryBit = ~uint64_t(0);
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -497,6 +500,7 @@ std::optional<std::pair<std::string, std::string>> splitClassMember(std::string_
 Json parseJsonOrWord(const std::string& text);
 
 std::string describedIn(const char* file);
+uint64_t nextSummaryBit();
 std::string cppTypeName(const std::type_info& type);
 
 // The per-frame hooks a class overrides (itself or through a parent), by FrameHook bit. A
@@ -520,6 +524,8 @@ void describeClass(ClassInfo& info, const char* name, const char* file, void (*d
     info.cppName = cppTypeName(typeid(C));
     info.source = describedIn(file);
     info.hooks = overriddenHooks<C>();
+    info.starts = !std::is_same_v<decltype(&C::onStart), void (Component::*)()>;
+    info.summaryBit = nextSummaryBit();
     if constexpr (!std::is_abstract_v<C>) info.create = [] { return std::make_unique<C>(); };
     ClassBuilder<C> b(info);
     describe(b);

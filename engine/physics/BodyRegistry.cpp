@@ -151,6 +151,9 @@ uint64_t PhysicsWorld::Impl::chainOf(const Object& o) {
 // A static collider hears of moves of its object and of every object above it.
 void PhysicsWorld::Impl::watch(ColliderSlot& s) {
     unwatch(s);
+    size_t depth = 0;
+    for (const Object* o = &s.collider->object(); o; o = o->parent()) ++depth;
+    s.watched.reserve(depth);
     for (Object* o = &s.collider->object(); o; o = o->parent()) {
         ++o->watchers_;
         s.watched.emplace_back(o);

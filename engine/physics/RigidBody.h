@@ -12,7 +12,7 @@ class PhysicsWorld;
 // body). Dynamic bodies move their object after every fixed step; kinematic bodies follow
 // their object's transform. Every field may be changed at run time: the world notices on
 // the next fixed step (`velocity` written by game code replaces the simulated one).
-class RigidBody : public Component {
+class RigidBody final : public Component {
     SKY_COMPONENT(RigidBody)
   public:
     RigidBody();

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Assets.h"
@@ -40,11 +41,36 @@ SKY_DESCRIBE(Placer) {
     c.field("piece", &Placer::piece).builtWhileLoading().field("underHolder", &Placer::underHolder);
 }
 
+std::vector<std::string> heard;
+
+// Says what it hears, by its object's name.
+class Hears : public Component {
+    SKY_COMPONENT(Hears)
+  public:
+    void onCreate() override { heard.push_back(object().name() + ":create"); }
+    void onEnable() override { heard.push_back(object().name() + ":enable"); }
+};
+SKY_DESCRIBE(Hears) {}
+
+// Changes the tree while the scene wakes: grows a child of its own and hides a later root.
+class Grower : public Component {
+    SKY_COMPONENT(Grower)
+  public:
+    void onCreate() override {
+        object().createChild("Grown").add<Hears>();
+        scene().findRoot("B")->setActive(false);
+    }
+};
+SKY_DESCRIBE(Grower) {}
+
 class BackgroundLoadTest : public skytest::EngineFixture {
   protected:
     void SetUp() override {
         ClassRegistry::get().add<Piece>();
         ClassRegistry::get().add<Placer>();
+        ClassRegistry::get().add<Hears>();
+        ClassRegistry::get().add<Grower>();
+        heard.clear();
         made = created = 0;
         auto dir = assets_.path();
         std::filesystem::create_directories(dir / "scenes");
@@ -61,6 +87,12 @@ class BackgroundLoadTest : public skytest::EngineFixture {
             {"name": "Floor", "position": [0, -5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
             {"name": "Holder", "position": [10, 0, 0]},
             {"name": "Placer", "components": [{"type": "Placer", "piece": "Piece", "underHolder": true}]}]})";
+        std::ofstream(dir / "scenes" / "nest.json") << R"({"name": "Nest", "objects": [
+            {"name": "A", "components": [{"type": "Hears"}, {"type": "Grower"}],
+             "children": [{"name": "A1", "components": [{"type": "Hears"}]}]},
+            {"name": "B", "components": [{"type": "Hears"}],
+             "children": [{"name": "B1", "components": [{"type": "Hears"}]}]},
+            {"name": "C", "components": [{"type": "Hears"}]}]})";
         start({.assetDir = dir, .overrides = {}});
     }
     skytest::TempDir assets_;
@@ -103,6 +135,15 @@ TEST_F(BackgroundLoadTest, ATemplateTheScenePlacesAtItsStartIsBuiltWhileLoading)
     // A second instance is built at once, as any other.
     engine().instantiate("Piece");
     EXPECT_EQ(made, 2);
+}
+
+TEST_F(BackgroundLoadTest, ASceneWakesInTreeOrderWhileItsCreationHooksChangeTheTree) {
+    auto load = engine().loadSceneAsync("Nest");
+    while (!load->isDone()) frames(1);
+    // What a hook adds wakes at once and once; what it hides is created but not switched on.
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"A:create", "A:enable", "Grown:create", "Grown:enable", "A1:create",
+                                        "A1:enable", "B:create", "B1:create", "C:create", "C:enable"}));
 }
 
 bool hitsBelow(Engine& e, float x) {
