@@ -924,6 +924,16 @@ def coin():
     return m
 
 
+def coin_sparks():
+    """What a taken coin leaves where it stood: five small sparks around it, in one model so a
+    level's hundreds of coins carry one hidden object each for it rather than six."""
+    m = Model()
+    for k in range(5):
+        c = (math.cos(k * 1.2566) * 0.9, 0.3 * (k % 2), math.sin(k * 1.2566) * 0.9)
+        m.add((1.0, 0.95, 0.5), sphere((0.125, 0.125, 0.125), center=c, seg=8, rings=5))
+    return m
+
+
 def ring_model():
     """A checkpoint ring in the xy plane, outer diameter 2, tube radius 0.1, in bands that
     the ring's colour tints."""
@@ -1070,6 +1080,7 @@ def models():
     out["heli_pad"] = heli_pad()
     out["ramp"] = ramp()
     out["coin"] = coin()
+    out["coin_sparks"] = coin_sparks()
     out["ring"] = ring_model()
     out["water_waves"] = water_waves()
     out["start_pad"] = start_pad()

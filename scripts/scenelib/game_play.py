@@ -77,9 +77,8 @@ def coin_template():
             # the disc spins about the world's up, which is the trigger's -z
             children=[obj("Disc", comps=[model("coin", "cylinder", [1.0, 0.12, 1.0]),
                                          idle(spinAxis=[0, 0, 1], spinSpeed=180)])]),
-        obj("PickupEffect", active=False, pos=[0, 1.1, 0], children=[
-            obj("Spark%d" % k, pos=[math.cos(k * 1.2566) * 0.9, 0.3 * (k % 2), math.sin(k * 1.2566) * 0.9],
-                comps=[mesh("sphere", (1, 0.95, 0.5, 1), [0.25, 0.25, 0.25])]) for k in range(5)]),
+        # five sparks in one model (assets/models/coin_sparks.gltf)
+        obj("PickupEffect", active=False, pos=[0, 1.1, 0], comps=[model("coin_sparks", "sphere", [0.25, 0.25, 0.25])]),
     ])
 
 
