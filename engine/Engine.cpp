@@ -493,7 +493,7 @@ void Engine::advanceLoad(SceneLoad& load) {
                     --budget;
                 }
                 if (w.nextCollider >= w.colliders.size()) {
-                    physics_->warmQueries();
+                    physics_->settleBuiltAhead();
                     load.ready_ = true;
                 }
                 break;

@@ -4,10 +4,10 @@
 
 namespace sky {
 
-void HookList::add(Component& c) {
+void HookList::add(Component& c, uint8_t classHooks) {
+    if (!(classHooks & (1u << int(hook_)))) return;
     uint32_t& slot = c.hookSlot_[int(hook_)];
     if (slot != kNoHookSlot) return;  // still in the list from before
-    if (!(c.classInfo().hooks & (1u << int(hook_)))) return;
     slot = uint32_t(items_.size());
     items_.push_back(&c);
 }
@@ -43,9 +43,10 @@ void HookList::compact() {
 
 void HookLists::join(Component& c) {
     c.hookLists_ = this;
-    update.add(c);
-    fixedUpdate.add(c);
-    lateUpdate.add(c);
+    const uint8_t hooks = c.classInfo().hooks;  // a scene's worth join at once: read it once
+    update.add(c, hooks);
+    fixedUpdate.add(c, hooks);
+    lateUpdate.add(c, hooks);
 }
 
 void HookLists::leave(Component& c) {

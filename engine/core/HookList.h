@@ -21,8 +21,8 @@ class HookList {
     HookList(const HookList&) = delete;
     HookList& operator=(const HookList&) = delete;
 
-    // Joins when its class overrides the hook.
-    void add(Component& c);
+    // Joins when its class overrides the hook (`classHooks`: the class's FrameHook bits).
+    void add(Component& c, uint8_t classHooks);
     // The component is gone for good (retired or destroyed).
     void drop(Component& c);
 

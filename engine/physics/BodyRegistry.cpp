@@ -148,12 +148,16 @@ uint64_t PhysicsWorld::Impl::chainOf(const Object& o) {
     return h;
 }
 
+size_t PhysicsWorld::Impl::chainDepth(const Object& o) {
+    size_t depth = 0;
+    for (const Object* x = &o; x; x = x->parent()) ++depth;
+    return depth;
+}
+
 // A static collider hears of moves of its object and of every object above it.
 void PhysicsWorld::Impl::watch(ColliderSlot& s) {
     unwatch(s);
-    size_t depth = 0;
-    for (const Object* o = &s.collider->object(); o; o = o->parent()) ++depth;
-    s.watched.reserve(depth);
+    s.watched.reserve(chainDepth(s.collider->object()));
     for (Object* o = &s.collider->object(); o; o = o->parent()) {
         ++o->watchers_;
         s.watched.emplace_back(o);
@@ -214,7 +218,7 @@ void PhysicsWorld::Impl::attach(Collider& c) {
         s = std::make_unique<ColliderSlot>();
         s->collider = &c;
     }
-    pending.insert(c.serial());
+    pending.push_back(c.serial());
 }
 
 void PhysicsWorld::Impl::detach(Collider& c) {
@@ -223,7 +227,7 @@ void PhysicsWorld::Impl::detach(Collider& c) {
     if (it == colliders.end()) return;
     teardown(*it->second);
     dropPairs(c.serial());
-    pending.erase(c.serial());
+    std::erase(pending, c.serial());
     waiting.erase(c.serial());
     colliders.erase(it);
 }
@@ -258,7 +262,7 @@ void PhysicsWorld::Impl::detach(RigidBody& b) {
             s->body = nullptr;
             s->childIndex = -1;
             teardown(*s);
-            pending.insert(s->collider->serial());
+            pending.push_back(s->collider->serial());
         }
     bodies.erase(it);
 }
@@ -359,6 +363,7 @@ bool PhysicsWorld::Impl::stage(Collider& c) {
     if (!s.shape) return false;
     s.shape->setUserPointer(&c);
     s.chain = chainOf(c.object());
+    s.watched.reserve(chainDepth(c.object()));  // its watch, at the swap, allocates nothing
     s.trigger = c.isTrigger;
     s.pose = shapePose(at, c.center);
     s.built = s.dormant = true;
@@ -597,7 +602,7 @@ void PhysicsWorld::Impl::rebuildBody(BodySlot& b) {
 void PhysicsWorld::Impl::lookAgainBelow(Object& o) {
     for (auto& c : o.components())
         if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->world_ == &self)
-            pending.insert(collider->serial());
+            pending.push_back(collider->serial());
     for (auto& k : o.children()) lookAgainBelow(*k);
 }
 
@@ -615,10 +620,12 @@ void PhysicsWorld::Impl::prepare() {
         for (auto& h : roots)
             if (Object* o = h.get()) lookAgainBelow(*o);
     }
-    pending.insert(waiting.begin(), waiting.end());
+    pending.insert(pending.end(), waiting.begin(), waiting.end());
     while (!pending.empty()) {
-        std::set<uint64_t> now;
+        std::vector<uint64_t> now;
         now.swap(pending);
+        std::sort(now.begin(), now.end());  // in creation order, each once
+        now.erase(std::unique(now.begin(), now.end()), now.end());
         for (uint64_t serial : now)
             if (auto it = colliders.find(serial); it != colliders.end()) place(*it->second);
     }

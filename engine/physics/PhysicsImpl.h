@@ -118,7 +118,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
     // level's thousands a tree's walk was most of a step. (Placing goes by `pending`'s order.)
     std::unordered_map<uint64_t, std::unique_ptr<ColliderSlot>> colliders;
     std::map<uint64_t, std::unique_ptr<BodySlot>> bodies;  // by body serial
-    std::set<uint64_t> pending;                            // colliders to place
+    std::vector<uint64_t> pending;  // colliders to place (by serial, maybe twice: placed once)
     // Colliders left out for now (their body is switched off, a mesh under a body, a size
     // that is not a number): they look again every step, since their owner may go away or
     // their chain change without any hook telling the world.
@@ -157,6 +157,7 @@ struct PhysicsWorld::Impl final : ContactOwners {
     btVector3 inertiaOf(BodySlot& b, btScalar mass);
     void wakeAround(const btCollisionObject& o);
     static uint64_t chainOf(const Object& o);
+    static size_t chainDepth(const Object& o);
     void watch(ColliderSlot& s);
     void unwatch(ColliderSlot& s);
     void enterTree(std::vector<ColliderSlot*>& fresh);

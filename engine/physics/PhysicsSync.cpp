@@ -81,7 +81,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     Collider& c = *s.collider;
     uint64_t serial = c.serial();
     if (chainOf(c.object()) != s.chain || c.isTrigger != s.trigger) {
-        pending.insert(serial);  // placed again, maybe under another owner
+        pending.push_back(serial);  // placed again, maybe under another owner
         return;
     }
     const Transform& t = std::as_const(c.object()).transform();
@@ -89,7 +89,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     if (!finite(world) || !finite(c.center)) {
         teardown(s);
         dropPairs(serial);
-        pending.insert(serial);  // left out, with a warning, until it is a number again
+        pending.push_back(serial);  // left out, with a warning, until it is a number again
         return;
     }
     Vec3 scale = absolute(world.scale);
@@ -98,7 +98,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         if (!std::all_of(key.begin(), key.end(), [](float v) { return std::isfinite(v); })) {
             teardown(s);
             dropPairs(serial);
-            pending.insert(serial);
+            pending.push_back(serial);
             return;
         }
         rebuildShape(s, scale, key);

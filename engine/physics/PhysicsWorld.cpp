@@ -36,11 +36,17 @@ void PhysicsWorld::placeSwitchedOn() {
     impl_->prepare();
 }
 
-void PhysicsWorld::warmQueries() {
+void PhysicsWorld::settleBuiltAhead() {
     // Straight to Bullet: nothing is placed, and a ray changes nothing in the world.
     btVector3 from(0, 1000, 0), to(0, -1000, 0);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     impl_->world.rayTest(from, to, cb);
+    // The broadphase moves an object it has just taken from its tree of moving objects to
+    // its tree of resting ones on its second pass after: two passes now, so the level's
+    // first step does not move the last loading frame's hundreds of colliders. Colliders
+    // built ahead pair with nothing, and the pairs of what is already in the world are what
+    // the next step's pass finds anyway.
+    for (int pass = 0; pass < 2; ++pass) impl_->broadphase.calculateOverlappingPairs(&impl_->dispatcher);
 }
 
 bool PhysicsWorld::buildAhead(Collider& c) {

@@ -71,9 +71,10 @@ class PhysicsWorld {
     // scene in only switches it on. Nothing touches or finds it until then. False when it is
     // not one to build ahead.
     bool buildAhead(Collider& c);
-    // One ray through the world once a load's colliders are built: the world's first query
-    // costs several times a later one, and would otherwise fall in the level's first frame.
-    void warmQueries();
+    // Once a load's colliders are built: what the world does the first time it meets them
+    // (its first query, the broadphase sorting them in), done in the loading frame rather
+    // than in the level's first.
+    void settleBuiltAhead();
 
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
