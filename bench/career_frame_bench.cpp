@@ -2,6 +2,7 @@
 // ring, building and tree of the 15 levels, the bike riding and the level's components
 // running. Reports microseconds per frame, median and worst over the measured frames.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,12 @@
 using namespace sky;
 
 namespace {
+
+double threadCpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
 
 std::unique_ptr<Engine> careerLevel(int level) {
     log::setSink([](log::Level, std::string_view) {});
@@ -39,17 +46,23 @@ std::unique_ptr<Engine> careerLevel(int level) {
 
 void CareerFrame(benchmark::State& state) {
     auto e = careerLevel(int(state.range(0)));
-    std::vector<double> us;
+    std::vector<double> us, cpuUs;
     us.reserve(1 << 16);
+    cpuUs.reserve(1 << 16);
     for (auto _ : state) {
+        // The CPU clock is a system call: read outside the wall-clock interval.
+        double c0 = threadCpuUs();
         auto t0 = std::chrono::steady_clock::now();
         e->frame(1.0 / 60);
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        auto t1 = std::chrono::steady_clock::now();
+        cpuUs.push_back(threadCpuUs() - c0);
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     std::sort(us.begin(), us.end());
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["worst_us"] = us.back();
+    // What this thread ran: on a shared machine the wall clock's worst is often time taken away.
+    state.counters["worst_cpu_us"] = *std::max_element(cpuUs.begin(), cpuUs.end());
     state.counters["budget_us"] = 167;  // 1 % of a 16.7 ms frame
 }
 BENCHMARK(CareerFrame)->Arg(1)->Arg(8)->Arg(15)->Iterations(600)->Unit(benchmark::kMicrosecond);

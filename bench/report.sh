@@ -119,12 +119,13 @@ step "career levels 1 8 15"
     echo
     echo "Riding, from frame 120 on (\`career_frame_bench\`, 600 frames each):"
     echo
-    echo "| level | median | worst |"
-    echo "|---|---|---|"
+    echo "| level | median | worst | worst in CPU time |"
+    echo "|---|---|---|---|"
     "${pin[@]}" "$build/bench/career_frame_bench" 2>/dev/null |
-        awk '/^CareerFrame\// { split($1, a, "/"); m = w = "-";
-             for (i = 1; i <= NF; ++i) { if ($i ~ /^median_us=/) m = substr($i, 11); if ($i ~ /^worst_us=/) w = substr($i, 10) }
-             printf "| %s | %.1f | %.1f |\n", a[2], m, w }'
+        awk '/^CareerFrame\// { split($1, a, "/"); m = w = c = "-";
+             for (i = 1; i <= NF; ++i) { if ($i ~ /^median_us=/) m = substr($i, 11); if ($i ~ /^worst_us=/) w = substr($i, 10);
+                                         if ($i ~ /^worst_cpu_us=/) c = substr($i, 14) }
+             printf "| %s | %.1f | %.1f | %.1f |\n", a[2], m, w, c }'
 } >>"$out"
 
 # ---- the peer
