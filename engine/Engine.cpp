@@ -293,24 +293,28 @@ void Engine::destroyRemoved() {
 
 // ---- scenes
 
-// A creation hook may add, remove or awaken objects itself (instantiating a template, say):
-// each call goes through what the object had when it started, by handle, and a nested call
-// leaves the shared lists as it found them.
+namespace {
+// Calls `f` on each of `items` still there when its turn comes, by handle: what the calls
+// add is not visited, what they remove is skipped. Nested calls stack their handles above
+// the caller's in `scratch` and leave it as they found it.
+template <class T, class Owned, class F>
+void eachByHandle(std::vector<Handle<T>>& scratch, const std::vector<std::unique_ptr<Owned>>& items, F&& f) {
+    const size_t from = scratch.size();
+    for (auto& item : items) scratch.emplace_back(item.get());
+    const size_t to = scratch.size();
+    for (size_t i = from; i < to; ++i)
+        if (T* p = scratch[i].get()) f(*p);
+    scratch.resize(from);
+}
+}  // namespace
+
+// A creation hook may add, remove or awaken objects itself (instantiating a template, say).
+// One list of handles serves the whole walk, rather than two lists for every object.
 void Engine::awakenTree(Object& o) {
     Handle<Object> self(&o);
-    const size_t comps = awakeComponents_.size();
-    for (auto& c : o.components_) awakeComponents_.emplace_back(c.get());
-    const size_t compsEnd = awakeComponents_.size();
-    for (size_t i = comps; i < compsEnd; ++i)
-        if (Component* c = awakeComponents_[i].get()) componentAttached(*c);
-    awakeComponents_.resize(comps);
+    eachByHandle(awakeComponents_, o.components_, [&](Component& c) { componentAttached(c); });
     if (!self.get()) return;
-    const size_t kids = awakeChildren_.size();
-    for (auto& k : o.children_) awakeChildren_.emplace_back(k.get());
-    const size_t kidsEnd = awakeChildren_.size();
-    for (size_t i = kids; i < kidsEnd; ++i)
-        if (Object* k = awakeChildren_[i].get()) awakenTree(*k);
-    awakeChildren_.resize(kids);
+    eachByHandle(awakeChildren_, o.children_, [&](Object& k) { awakenTree(k); });
 }
 
 void Engine::swapInScene(std::unique_ptr<Scene> scene) {
