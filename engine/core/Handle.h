@@ -2,6 +2,7 @@
 // Weak, generation-checked handles. Anything that holds on to an object or component
 // across frames (routines, tweens, timers, contact pairs, driver designators) holds one
 // of these, so work on something that has been removed ends quietly.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,9 +24,25 @@ class Tracked {
     // Invalidates every handle to this object now, before its destructor runs.
     void retire();
 
-    static Tracked* lookup(uint32_t slot, uint32_t generation);
+    // Here in the header: every handle read of every frame comes through it.
+    static Tracked* lookup(uint32_t slot, uint32_t generation) {
+        if (slot >= slotCount_) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.generation == generation ? s.ptr : nullptr;
+    }
+
+    // One entry of the process-wide table: who holds the slot, and its generation.
+    struct Slot {
+        Tracked* ptr = nullptr;
+        uint32_t generation = 1;
+    };
 
   private:
+    // Where the table (Handle.cpp) keeps its entries, updated whenever it grows; set before
+    // any code runs, so a read needs no guard.
+    static inline Slot* slots_ = nullptr;
+    static inline size_t slotCount_ = 0;
+
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     bool retired_ = false;
