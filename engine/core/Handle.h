@@ -59,10 +59,8 @@ class Handle {
         }
     }
 
-    T* get() const {
-        if (generation_ == 0) return nullptr;
-        return static_cast<T*>(Tracked::lookup(slot_, generation_));
-    }
+    // An empty handle's generation, 0, is no slot's: it needs no test of its own.
+    T* get() const { return static_cast<T*>(Tracked::lookup(slot_, generation_)); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Handle& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
     bool empty() const { return generation_ == 0; }

@@ -24,7 +24,7 @@ TweenSystem::Builder& TweenSystem::Builder::realTime(bool on) {
     return *this;
 }
 
-Vec3 TweenSystem::read(const Tween& t, Object& o) {
+inline Vec3 TweenSystem::read(const Tween& t, Object& o) {
     switch (t.kind) {
         case Kind::Scale:
         case Kind::Punch:
@@ -112,7 +112,7 @@ inline void TweenSystem::release(size_t slot) {
 }
 
 void TweenSystem::cancel(int id) {
-    if (Tween* t = find(id)) release(size_t(t - tweens_.data()));
+    if (Tween* t = search(id)) release(size_t(t - tweens_.data()));
 }
 
 void TweenSystem::cancelAllOn(const Object& target) {
@@ -126,7 +126,7 @@ bool TweenSystem::running(int id) const {
     return false;
 }
 
-void TweenSystem::finish(size_t slot) {
+inline void TweenSystem::finish(size_t slot) {
     Step& s = steps_[slot];
     TweenStep fn = std::move(s.complete);
     bool hasOwner = tweens_[slot].hasOwner;
@@ -146,9 +146,10 @@ void TweenSystem::tick() {
     float gameDt = clock_.deltaTime(), realDt = clock_.unscaledDeltaTime();
     ticking_ = true;
     const size_t count = walkEnd_ = tweens_.size();  // tweens made by completions start moving next frame
+    Tween* all = tweens_.data();                     // moves only when a completion grows the list
     for (size_t i = 0; i < count; ++i) {
         // A completion may grow the list: `t` is not used once one has run.
-        Tween& t = tweens_[i];
+        Tween& t = all[i];
         if (t.dead) continue;
         if (t.fresh) {
             t.fresh = false;
@@ -190,6 +191,7 @@ void TweenSystem::tick() {
         if (done) {
             cursor_ = i;  // a tween its completion makes in a later slot waits for the next frame
             finish(i);
+            all = tweens_.data();
             gameDt = clock_.deltaTime();
             realDt = clock_.unscaledDeltaTime();
         }

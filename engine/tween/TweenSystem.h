@@ -28,7 +28,6 @@ class TweenSystem {
     // Adjusts a tween just made; every setter returns itself for chaining.
     class Builder {
       public:
-        Builder(TweenSystem& s, int id, size_t slot) : system_(s), id_(id), slot_(slot) {}
         Builder& ease(Ease e) {
             if (Tween* t = system_.find(id_, slot_)) t->ease = e;
             return *this;
@@ -48,14 +47,15 @@ class TweenSystem {
         // Runs when the tween ends at its end value. Tied to `owner` when given: a removed
         // owner drops the step.
         Builder& onComplete(TweenStep fn, Component* owner = nullptr) {
-            if (Tween* t = system_.find(id_, slot_)) system_.setStep(*t, owner) = std::move(fn);
+            if (Tween* t = system_.find(id_, slot_)) system_.setStep(*t, slot_, owner) = std::move(fn);
             return *this;
         }
         // The same for a lambda or function, made in the tween itself.
         template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TweenStep> &&
                                                     std::is_invocable_v<std::decay_t<F>&>>>
         Builder& onComplete(F&& fn, Component* owner = nullptr) {
-            if (Tween* t = system_.find(id_, slot_)) system_.setStep(*t, owner).emplace(std::forward<F>(fn));
+            if (Tween* t = system_.find(id_, slot_))
+                system_.setStep(*t, slot_, owner).emplace(std::forward<F>(fn));
             return *this;
         }
         int id() const { return id_; }
@@ -63,6 +63,8 @@ class TweenSystem {
         operator int() const { return id_; }  // NOLINT: `int id = tweens.scale(...)` reads well
 
       private:
+        friend class TweenSystem;
+        Builder(TweenSystem& s, int id, size_t slot) : system_(s), id_(id), slot_(slot) {}
         TweenSystem& system_;
         int id_;
         size_t slot_;  // where the tween sits, while it runs
@@ -137,16 +139,16 @@ class TweenSystem {
     }
     size_t grow();
     void jumpToEnd(Tween& t, Object& target);
-    // The builder names the slot it was made in: found there without a search.
-    Tween* find(int id, size_t slot = SIZE_MAX) {
-        if (slot < tweens_.size() && tweens_[slot].id == id)
-            return tweens_[slot].dead ? nullptr : &tweens_[slot];
-        return search(id);
+    // The builder names the slot its tween was made in. A tween never leaves its slot and an
+    // ended one's id is 0, so the slot holds it or no running tween has that id.
+    Tween* find(int id, size_t slot) {
+        Tween& t = tweens_[slot];
+        return t.id == id && !t.dead ? &t : nullptr;
     }
     Tween* search(int id);
-    // Ties tween `t`'s completion to `owner` (when given) and returns the step to set.
-    TweenStep& setStep(Tween& t, Component* owner) {
-        Step& s = steps_[size_t(&t - tweens_.data())];
+    // Ties the completion of tween `t` (in `slot`) to `owner`, when given; returns the step to set.
+    TweenStep& setStep(Tween& t, size_t slot, Component* owner) {
+        Step& s = steps_[slot];
         if (owner) {
             t.hasOwner = true;
             s.owner = owner;
