@@ -46,7 +46,7 @@ class TweenStep {
     }
 
   private:
-    static constexpr size_t kInline = 48;
+    static constexpr size_t kInline = 40;  // a tween's step and owner fit one cache line
     // A null move or destroy: the callable is copied as bytes and needs no clean-up (the
     // usual lambda holding references and handles), which spares a restart two calls.
     struct Ops {

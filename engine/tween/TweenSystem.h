@@ -115,11 +115,12 @@ class TweenSystem {
     };
     static_assert(sizeof(Tween) == 64, "a tween's per-frame state is one cache line");
     // Read when a tween ends (and by punches).
-    struct Step {
+    struct alignas(64) Step {
         TweenStep complete;
         Handle<Component> owner;
         int vibrato = 10;  // set by punchScale, read by punches only
     };
+    static_assert(sizeof(Step) == 64, "a tween's completion is one cache line");
     // Here in the header, so a completion that restarts its tween makes the next one
     // without a call.
     Builder add(Kind kind, Object* target, const Vec3& to, float duration) {
