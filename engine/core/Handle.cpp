@@ -3,26 +3,22 @@
 namespace sky {
 namespace {
 
-struct Slot {
-    Tracked* ptr = nullptr;
-    uint32_t generation = 1;
-};
-
 struct SlotTable {
-    std::vector<Slot> slots;
+    std::vector<Tracked::Slot> slots;
     std::vector<uint32_t> free;
 };
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
 // The browser's library has no constant-initialised vector: made on first use and never
-// torn down, at the cost of a function-local static's guard on every call.
+// torn down, at the cost of a function-local static's guard (paid by making and retiring
+// objects; handle reads go through Tracked::slots_).
 SlotTable& table() {
     static SlotTable* t = new SlotTable;
     return *t;
 }
 #else
 // Set up before any code runs and never torn down, so objects still alive at exit may
-// retire into it; looked up without the guard a function-local static costs every call.
+// retire into it, without the guard a function-local static costs every call.
 union TableStorage {
     constexpr TableStorage() : table() {}
     ~TableStorage() {}
@@ -45,6 +41,8 @@ Tracked::Tracked() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        slots_ = t.slots.data();
+        slotCount_ = t.slots.size();
     }
     Slot& s = t.slots[slot_];
     s.ptr = this;
@@ -62,13 +60,6 @@ void Tracked::retire() {
     Slot& s = table().slots[slot_];
     s.ptr = nullptr;
     if (++s.generation == 0) s.generation = 1;
-}
-
-Tracked* Tracked::lookup(uint32_t slot, uint32_t generation) {
-    SlotTable& t = table();
-    if (slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.ptr : nullptr;
 }
 
 }  // namespace sky

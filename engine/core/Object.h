@@ -133,6 +133,13 @@ class Object : public Tracked {
     void propagateActivation();
     void setSceneRecursive(Scene* scene);
 
+    // First, next to the handle's slot and generation, and with what every write to it
+    // reads: a tween or handle read of many objects touches the fewest lines of each.
+    Transform transform_{*this};
+    // Static colliders on this object or below it that physics places from its transform,
+    // and whether it already heard of a change since its last step.
+    uint32_t watchers_ = 0;
+    bool moved_ = false;
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
@@ -142,14 +149,9 @@ class Object : public Tracked {
     uint64_t carried_ = 0;
     Scene* scene_ = nullptr;
     Engine* engine_ = nullptr;  // its scene's
-    Transform transform_{*this};
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool removing_ = false;
-    // Static colliders on this object or below it that physics places from its transform,
-    // and whether it already heard of a change since its last step.
-    uint32_t watchers_ = 0;
-    bool moved_ = false;
 };
 
 }  // namespace sky

@@ -1,8 +1,9 @@
 #pragma once
+#include <cstdint>
 
 namespace sky {
 
-enum class Ease { Linear, ElasticOut, SineInOut, Spring };
+enum class Ease : uint8_t { Linear, ElasticOut, SineInOut, Spring };
 
 // Share of the way from start to end at fraction u (0..1) of the duration. Every ease
 // gives exactly 0 at u = 0 and exactly 1 at u = 1; elastic and spring overshoot between.

@@ -16,21 +16,15 @@ class TweenStep {
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TweenStep> &&
                                                 std::is_invocable_v<std::decay_t<F>&>>>
     TweenStep(F&& f) {  // NOLINT: made from a lambda where a step is asked for
-        using Fn = std::decay_t<F>;
-        if constexpr (std::is_constructible_v<bool, const Fn&>) {
-            if (!bool(f)) return;  // an empty std::function or null pointer is no step
-        }
-        if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t) &&
-                      std::is_nothrow_move_constructible_v<Fn>) {
-            ::new (buf_) Fn(std::forward<F>(f));
-            if constexpr (std::is_trivially_copyable_v<Fn>)
-                ops_ = &plainOps<Fn>;
-            else
-                ops_ = &inlineOps<Fn>;
-        } else {
-            *reinterpret_cast<Fn**>(buf_) = new Fn(std::forward<F>(f));
-            ops_ = &heapOps<Fn>;
-        }
+        construct(std::forward<F>(f));
+    }
+    // Drops what it holds and makes the callable in place: built straight into a tween, a
+    // step is never copied from a temporary (whose narrow stores a wide copy would wait on).
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TweenStep> &&
+                                                std::is_invocable_v<std::decay_t<F>&>>>
+    void emplace(F&& f) {
+        reset();
+        construct(std::forward<F>(f));
     }
     TweenStep(TweenStep&& o) noexcept { take(o); }
     TweenStep& operator=(TweenStep&& o) noexcept {
@@ -52,7 +46,7 @@ class TweenStep {
     }
 
   private:
-    static constexpr size_t kInline = 48;
+    static constexpr size_t kInline = 40;  // a tween's step and owner fit one cache line
     // A null move or destroy: the callable is copied as bytes and needs no clean-up (the
     // usual lambda holding references and handles), which spares a restart two calls.
     struct Ops {
@@ -74,6 +68,25 @@ class TweenStep {
         [](void* p) { (**static_cast<Fn**>(p))(); },
         [](void* to, void* from) { *static_cast<Fn**>(to) = *static_cast<Fn**>(from); },
         [](void* p) { delete *static_cast<Fn**>(p); }};
+
+    template <class F>
+    void construct(F&& f) {
+        using Fn = std::decay_t<F>;
+        if constexpr (std::is_constructible_v<bool, const Fn&>) {
+            if (!bool(f)) return;  // an empty std::function or null pointer is no step
+        }
+        if constexpr (sizeof(Fn) <= kInline && alignof(Fn) <= alignof(std::max_align_t) &&
+                      std::is_nothrow_move_constructible_v<Fn>) {
+            ::new (buf_) Fn(std::forward<F>(f));
+            if constexpr (std::is_trivially_copyable_v<Fn>)
+                ops_ = &plainOps<Fn>;
+            else
+                ops_ = &inlineOps<Fn>;
+        } else {
+            *reinterpret_cast<Fn**>(buf_) = new Fn(std::forward<F>(f));
+            ops_ = &heapOps<Fn>;
+        }
+    }
 
     void take(TweenStep& o) {
         if (!o.ops_) return;

@@ -7,6 +7,8 @@
 namespace sky {
 
 // An instant tween that is delayed after all: undo the jump, it happens after the delay.
+// `frame` is the frame it was made in, or a later one whose tick ended it: either way the
+// next tick counts the delay as it would from the frame it was made in.
 void TweenSystem::delayAfterJump(Tween& t, float seconds) {
     t.delay = seconds;
     if (Object* o = t.target.get()) {
@@ -21,51 +23,68 @@ TweenSystem::Builder& TweenSystem::Builder::realTime(bool on) {
     if (Tween* t = system_.find(id_, slot_)) t->realTime = on;
     return *this;
 }
-void TweenSystem::setOwner(Tween& t, Component* owner) {
-    t.hasOwner = true;
-    t.owner = owner;
+
+inline Vec3 TweenSystem::read(const Tween& t, Object& o) {
+    switch (t.kind) {
+        case Kind::Scale:
+        case Kind::Punch:
+            return o.transform().localScale;
+        default:
+            return o.transform().localPosition;
+    }
 }
 
-TweenSystem::Builder TweenSystem::add(Kind kind, Object* target, const Vec3& to, float duration) {
-    size_t slot = tweens_.size();
-    if (free_.empty()) {
-        tweens_.emplace_back();
-    } else {
-        slot = free_.back();
-        free_.pop_back();
-        static_cast<TweenState&>(tweens_[slot]) = TweenState{};  // release() has dropped its step
-    }
-    Tween& t = tweens_[slot];
-    t.id = nextId_++;
-    if (ticking_) t.bornInTick = ticks_;
-    t.kind = kind;
-    t.target = target;
-    t.to = to;
-    t.duration = duration;
-    t.createdFrame = engine_.clock().frameCount();
-    if (duration <= 0 && kind != Kind::Call && kind != Kind::Punch && target) {
-        // Takes its end value at once; the completion step runs on the next frame.
-        t.started = true;
-        t.from = read(t, *target);
-        apply(t, *target, 1);
-        t.reachedEnd = true;
-        t.endFrame = t.createdFrame;
-    }
-    return Builder(*this, t.id, slot);
+// Damped oscillation around the start scale, back at rest at the end.
+void TweenSystem::applyPunch(const Tween& t, Object& o, float u) {
+    float vibrato = float(steps_[size_t(&t - tweens_.data())].vibrato);
+    float decay = 1.0f - u;
+    float wave = std::sin(u * vibrato * 3.14159265f) * decay;
+    o.transform().localScale = u >= 1 ? t.from : t.from + t.to * wave;
 }
 
-TweenSystem::Builder TweenSystem::scale(Object& target, const Vec3& to, float duration) {
-    return add(Kind::Scale, &target, to, duration);
+inline void TweenSystem::apply(const Tween& t, Object& o, float u) {
+    if (t.kind == Kind::Call) return;
+    if (t.kind == Kind::Punch) {
+        applyPunch(t, o, u);
+        return;
+    }
+    // One ease per tween and frame; the ends are exact, as easeValue gives them.
+    Vec3 v = t.from;
+    if (u >= 1) {
+        v = t.to;
+    } else if (u > 0) {
+        const float f = t.ease == Ease::Linear ? u : easeFactor(t.ease, u);  // linear: u itself
+        v = {t.from.x + (t.to.x - t.from.x) * f, t.from.y + (t.to.y - t.from.y) * f,
+             t.from.z + (t.to.z - t.from.z) * f};
+    }
+    auto& tr = o.transform();
+    if (t.kind == Kind::Scale)
+        tr.localScale = v;
+    else
+        tr.localPosition = v;
 }
-TweenSystem::Builder TweenSystem::moveLocal(Object& target, const Vec3& to, float duration) {
-    return add(Kind::LocalMove, &target, to, duration);
+
+TweenSystem::TweenSystem(Engine& engine) : engine_(engine), clock_(engine.clock()) {}
+
+size_t TweenSystem::grow() {
+    tweens_.emplace_back();
+    steps_.emplace_back();
+    free_.emplace_back();
+    return tweens_.size() - 1;
 }
-TweenSystem::Builder TweenSystem::moveAnchored(Object& target, const Vec3& to, float duration) {
-    return add(Kind::AnchoredMove, &target, to, duration);
+
+// Takes its end value at once; the completion step runs on the next frame, and `frame`
+// stays the frame it was made in, which is the one it ended in.
+void TweenSystem::jumpToEnd(Tween& t, Object& target) {
+    t.started = true;
+    t.from = read(t, target);
+    apply(t, target, 1);
+    t.reachedEnd = true;
 }
+
 TweenSystem::Builder TweenSystem::punchScale(Object& target, const Vec3& punch, float duration, int vibrato) {
     Builder b = add(Kind::Punch, &target, punch, duration);
-    if (Tween* t = find(b.id(), b.slot())) t->vibrato = std::max(vibrato, 1);
+    steps_[b.slot()].vibrato = std::max(vibrato, 1);
     return b;
 }
 TweenSystem::Builder TweenSystem::delayedCall(Component& owner, float delay, std::function<void()> fn) {
@@ -81,18 +100,19 @@ TweenSystem::Tween* TweenSystem::search(int id) {
 }
 
 // An ended tween's slot is free at once; during a tick the loop passes over what it finds there.
-void TweenSystem::release(size_t slot) {
+inline void TweenSystem::release(size_t slot) {
     Tween& t = tweens_[slot];
     t.dead = true;
     t.id = 0;
     t.target = nullptr;
-    t.owner = nullptr;
-    t.complete.reset();
-    free_.push_back(slot);
+    Step& s = steps_[slot];
+    s.owner = nullptr;
+    s.complete.reset();
+    free_[freeCount_++] = slot;
 }
 
 void TweenSystem::cancel(int id) {
-    if (Tween* t = find(id)) release(size_t(t - tweens_.data()));
+    if (Tween* t = search(id)) release(size_t(t - tweens_.data()));
 }
 
 void TweenSystem::cancelAllOn(const Object& target) {
@@ -106,47 +126,12 @@ bool TweenSystem::running(int id) const {
     return false;
 }
 
-Vec3 TweenSystem::read(const Tween& t, Object& o) const {
-    switch (t.kind) {
-        case Kind::Scale:
-        case Kind::Punch:
-            return o.transform().localScale;
-        default:
-            return o.transform().localPosition;
-    }
-}
-
-void TweenSystem::apply(const Tween& t, Object& o, float u) {
-    auto& tr = o.transform();
-    if (t.kind == Kind::Call) return;
-    if (t.kind == Kind::Punch) {
-        // Damped oscillation around the start scale, back at rest at the end.
-        float vibrato = float(t.vibrato);
-        float decay = 1.0f - u;
-        float wave = std::sin(u * vibrato * 3.14159265f) * decay;
-        tr.localScale = u >= 1 ? t.from : t.from + t.to * wave;
-        return;
-    }
-    // One ease per tween and frame; the ends are exact, as easeValue gives them.
-    Vec3 v = t.from;
-    if (u >= 1) {
-        v = t.to;
-    } else if (u > 0) {
-        const float f = easeFactor(t.ease, u);
-        v = {t.from.x + (t.to.x - t.from.x) * f, t.from.y + (t.to.y - t.from.y) * f,
-             t.from.z + (t.to.z - t.from.z) * f};
-    }
-    if (t.kind == Kind::Scale)
-        tr.localScale = v;
-    else
-        tr.localPosition = v;
-}
-
-void TweenSystem::finish(Tween& t) {
-    TweenStep fn = std::move(t.complete);
-    bool hasOwner = t.hasOwner;
-    Component* owner = hasOwner ? t.owner.get() : nullptr;
-    release(size_t(&t - tweens_.data()));     // a restart made by the step takes this slot
+inline void TweenSystem::finish(size_t slot) {
+    Step& s = steps_[slot];
+    TweenStep fn = std::move(s.complete);
+    bool hasOwner = tweens_[slot].hasOwner;
+    Component* owner = hasOwner ? s.owner.get() : nullptr;
+    release(slot);                            // a restart made by the step takes this slot
     if (!fn || (hasOwner && !owner)) return;  // no step, or the component that asked for it is gone
     engine_.guard(owner, "tween completion", fn);
 }
@@ -155,45 +140,61 @@ void TweenSystem::tick() {
     // Frame steps summed in floats fall just short of whole seconds; a 1 s tween must end
     // on the 60th frame, not the 61st.
     constexpr float kEpsilon = 1e-5f;
-    uint64_t frame = engine_.clock().frameCount();
-    const uint64_t tick = ++ticks_;
+    const uint64_t frame = clock_.frameCount();
+    // Only a completion can change the clock's steps during the tick (a scene it loads may
+    // set a recorded clock): read again after each.
+    float gameDt = clock_.deltaTime(), realDt = clock_.unscaledDeltaTime();
     ticking_ = true;
-    size_t count = tweens_.size();  // tweens made by completions start moving next frame
+    const size_t count = walkEnd_ = tweens_.size();  // tweens made by completions start moving next frame
+    Tween* all = tweens_.data();                     // moves only when a completion grows the list
     for (size_t i = 0; i < count; ++i) {
-        if (tweens_[i].dead || tweens_[i].bornInTick == tick) continue;
-        Tween* t = &tweens_[i];
-        Object* o = t->target.get();
+        // A completion may grow the list: `t` is not used once one has run.
+        Tween& t = all[i];
+        if (t.dead) continue;
+        if (t.fresh) {
+            t.fresh = false;
+            continue;
+        }
+        Object* o = t.target.get();
         if (!o) {
             release(i);
             continue;
         }
-        if (t->reachedEnd) {
-            if (frame > t->endFrame) finish(*t);
-            continue;
+        bool done = false;
+        if (t.reachedEnd) {
+            done = frame > t.frame;
+        } else {
+            float dt = t.realTime ? realDt : gameDt;
+            if (frame == t.frame) dt = 0;  // a tween made this frame starts counting next frame
+            if (t.delay > 0) {
+                t.delay -= dt;
+                if (t.delay > kEpsilon) continue;
+                dt = std::max(-t.delay, 0.0f);
+                t.delay = 0;
+            }
+            if (!t.started) {
+                t.started = true;
+                t.from = read(t, *o);
+            }
+            if (t.duration <= 0) {
+                // Takes its end value at once; the completion step runs on the next frame.
+                if (t.kind != Kind::Punch) apply(t, *o, 1);
+                t.reachedEnd = true;
+                t.frame = frame;
+                continue;
+            }
+            t.elapsed += dt;
+            float u = t.elapsed + kEpsilon >= t.duration ? 1.0f : t.elapsed / t.duration;
+            apply(t, *o, u);
+            done = u >= 1;
         }
-        float dt = t->realTime ? engine_.clock().unscaledDeltaTime() : engine_.clock().deltaTime();
-        if (frame == t->createdFrame) dt = 0;  // a tween made this frame starts counting next frame
-        if (t->delay > 0) {
-            t->delay -= dt;
-            if (t->delay > kEpsilon) continue;
-            dt = std::max(-t->delay, 0.0f);
-            t->delay = 0;
+        if (done) {
+            cursor_ = i;  // a tween its completion makes in a later slot waits for the next frame
+            finish(i);
+            all = tweens_.data();
+            gameDt = clock_.deltaTime();
+            realDt = clock_.unscaledDeltaTime();
         }
-        if (!t->started) {
-            t->started = true;
-            t->from = read(*t, *o);
-        }
-        if (t->duration <= 0) {
-            // Takes its end value at once; the completion step runs on the next frame.
-            if (t->kind != Kind::Punch) apply(*t, *o, 1);
-            t->reachedEnd = true;
-            t->endFrame = frame;
-            continue;
-        }
-        t->elapsed += dt;
-        float u = t->elapsed + kEpsilon >= t->duration ? 1.0f : t->elapsed / t->duration;
-        apply(*t, *o, u);
-        if (u >= 1) finish(tweens_[i]);
     }
     ticking_ = false;
 }

@@ -241,6 +241,87 @@ TEST_F(TweenTest, ATweenRestartedFromItsCompletionLoopsInPlace) {
     EXPECT_EQ(ends.size(), 8u);
 }
 
+// A tween made by a completion starts counting on the next frame, whether it lands in the
+// finished tween's slot, a free slot the tick has still to reach, one it has passed, or a
+// new one: a delayed call of 0 s made on frame F runs on F + 2 in every case.
+TEST_F(TweenTest, ATweenMadeByACompletionWaitsForTheNextFrameWhereverItLands) {
+    enum class Slot { Own, LaterFree, EarlierFree, New };
+    struct Case {
+        const char* name;
+        Slot slot;
+    } cases[] = {{"its own", Slot::Own},
+                 {"a later free one", Slot::LaterFree},
+                 {"an earlier free one", Slot::EarlierFree},
+                 {"a new one", Slot::New}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        start({});  // an empty tween list, so the slots are known
+        owner_ = nullptr;
+        auto& box = make("Box");
+        auto& filler = make("Filler");
+        uint64_t endedOn = 0, ranOn = 0;
+        auto clock = [this] { return engine().clock().frameCount(); };
+        auto makeNext = [&, c] {
+            endedOn = clock();
+            // The finished tween's slot is on top of the free ones: a filler takes it first.
+            if (c.slot != Slot::Own) tweens().moveLocal(filler, {1, 0, 0}, 5.0f);
+            tweens().delayedCall(owner(), 0, [&] { ranOn = clock(); });
+        };
+        int gone = 0;
+        if (c.slot == Slot::EarlierFree) gone = tweens().moveLocal(filler, {1, 0, 0}, 5.0f);
+        tweens().scale(box, {2, 2, 2}, 0.1f).onComplete(makeNext, &owner());
+        if (c.slot == Slot::LaterFree) gone = tweens().moveLocal(filler, {1, 0, 0}, 5.0f);
+        tweens().cancel(gone);
+        frames(12);
+        ASSERT_EQ(endedOn, 6u);
+        EXPECT_EQ(ranOn, endedOn + 2);
+    }
+}
+
+// Which frame a tween ends on (its completion runs), counted from the frame it was made in,
+// for tweens made between frames and inside one, before the tweens advance.
+TEST_F(TweenTest, InstantDelayedAndZeroLengthTweensEndOnTheirFrame) {
+    enum class Make { Instant, Short, Call, Punch };
+    struct Case {
+        const char* name;
+        Make make;
+        float delay;
+        int between, inside;  // frames from the one it was made in to its completion
+    } cases[] = {{"instant", Make::Instant, 0, 1, 1},
+                 {"instant, delayed", Make::Instant, 0.1f, 7, 7},
+                 {"short", Make::Short, 0, 6, 6},
+                 {"short, delayed", Make::Short, 0.05f, 9, 9},
+                 {"call now", Make::Call, 0, 2, 1},
+                 {"call later", Make::Call, 0.1f, 7, 7},
+                 {"zero-length punch", Make::Punch, 0, 2, 1},
+                 {"zero-length punch, delayed", Make::Punch, 0.1f, 7, 7}};
+    for (const auto& c : cases) {
+        for (bool inside : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (inside ? ", made inside a frame" : ", made between frames"));
+            auto& o = make("Box");
+            uint64_t madeOn = 0, endedOn = 0;
+            auto begin = [&] {
+                madeOn = engine().clock().frameCount();
+                auto b = c.make == Make::Instant ? tweens().scale(o, {3, 3, 3}, 0)
+                         : c.make == Make::Short ? tweens().moveLocal(o, {3, 0, 0}, 0.1f)
+                         : c.make == Make::Call  ? tweens().delayedCall(owner(), c.delay, [] {})
+                                                 : tweens().punchScale(o, {1, 1, 1}, 0);
+                if (c.make != Make::Call) b.delay(c.delay);
+                b.onComplete([&] { endedOn = engine().clock().frameCount(); }, &owner());
+            };
+            if (inside)
+                owner().onNextUpdate = begin;
+            else
+                begin();
+            frames(20);
+            EXPECT_EQ(int(endedOn - madeOn), inside ? c.inside : c.between);
+            engine().remove(o);
+            frames(1);
+        }
+    }
+}
+
 // A completion step keeps a small capture inside the tween and a large one on the heap;
 // an empty function is no step.
 TEST(TweenStepTest, RunsWhatItHoldsWhateverItsSize) {
