@@ -12,7 +12,7 @@ namespace sky {
 void TweenSystem::delayAfterJump(Tween& t, float seconds) {
     t.delay = seconds;
     if (Object* o = t.target.get()) {
-        if (t.kind == Kind::Scale)
+        if (t.kind == Kind::Scale || t.kind == Kind::Punch)  // a punch's start is a scale too
             o->transform().localScale = t.from;
         else
             o->transform().localPosition = t.from;

@@ -211,6 +211,19 @@ TEST_F(TweenTest, DelayedInstantTweenWaitsForItsDelay) {
     EXPECT_EQ(completions, 1);
 }
 
+// A delay given to a zero-length punch that has already taken its end waits with the start
+// scale back in place; the position is not the punch's to touch.
+TEST_F(TweenTest, DelayingAPunchThatReachedItsEndPutsBackItsScaleNotThePosition) {
+    auto& o = make("Box");
+    o.transform().localPosition = {5, 6, 7};
+    o.transform().localScale = {2, 2, 2};
+    auto punch = tweens().punchScale(o, {1, 1, 1}, 0);
+    frames(1);  // its first tick reaches the end
+    punch.delay(0.5f);
+    EXPECT_EQ(o.transform().localPosition, (Vec3{5, 6, 7}));
+    EXPECT_EQ(o.transform().localScale, (Vec3{2, 2, 2}));
+}
+
 }  // namespace
 
 namespace {
