@@ -624,7 +624,8 @@ void PhysicsWorld::Impl::prepare() {
     while (!pending.empty()) {
         std::vector<uint64_t> now;
         now.swap(pending);
-        std::sort(now.begin(), now.end());  // in creation order, each once
+        // In creation order, each once (listed as they are switched on: mostly in order already).
+        if (!std::is_sorted(now.begin(), now.end())) std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
         for (uint64_t serial : now)
             if (auto it = colliders.find(serial); it != colliders.end()) place(*it->second);
