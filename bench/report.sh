@@ -38,6 +38,29 @@ trap 'rm -rf "$tmp"' EXIT
 pin=(taskset -c "$cores")
 
 field() { tr ' ' '\n' | awk -F= -v k="$1" '$1 == k { print $2; exit }'; }
+
+# One table row per career level 1, 8, 15 of `peer_scenarios SCENARIO:N`, a cell per field
+# (A+B: A, then "(frame B)"; a list of numbers gets spaces after its commas).
+level_rows() {
+    local scenario=$1 l line row f
+    shift
+    for l in 1 8 15; do
+        line=$("${pin[@]}" "$bin" "$scenario:$l" | grep '^RESULT' || true)
+        if [ -z "$line" ]; then
+            echo "| $l | failed$(printf ' |%.0s' $(seq 2 $#)) |"
+            continue
+        fi
+        row="| $l"
+        for f in "$@"; do
+            if [[ $f == *+* ]]; then
+                row+=" | $(field "${f%+*}" <<<"$line") (frame $(field "${f#*+}" <<<"$line"))"
+            else
+                row+=" | $(field "$f" <<<"$line" | sed 's/,/, /g')"
+            fi
+        done
+        echo "$row |"
+    done
+}
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 commit_of() { git -C "$1/.." log -1 --format='%h %s' 2>/dev/null | cut -c1-80 || echo "?"; }
 step() { echo "report: $* ($(date -u +%H:%M:%S))" >&2; }
@@ -99,11 +122,7 @@ step "career levels 1 8 15"
     echo
     echo "| level | loading frames | worst loading frame | swap frame | first five frames after it | worst after frame 10 |"
     echo "|---|---|---|---|---|---|"
-    for l in 1 8 15; do
-        line=$("${pin[@]}" "$bin" "loadlevel:$l" | grep '^RESULT' || true)
-        [ -n "$line" ] || { echo "| $l | failed | | | | |"; continue; }
-        echo "| $l | $(field loading_frames <<<"$line") | $(field worst_loading_us <<<"$line") | $(field swap_us <<<"$line") | $(field first_us <<<"$line" | sed 's/,/, /g') | $(field worst_after_10_us <<<"$line") (frame $(field worst_after_10_frame <<<"$line")) |"
-    done
+    level_rows loadlevel loading_frames worst_loading_us swap_us first_us worst_after_10_us+worst_after_10_frame
     echo
     echo "## Career levels' frames"
     echo
@@ -111,11 +130,7 @@ step "career levels 1 8 15"
     echo
     echo "| level | median | worst | worst frame | worst in CPU time |"
     echo "|---|---|---|---|---|"
-    for l in 1 8 15; do
-        line=$("${pin[@]}" "$bin" "level:$l" | grep '^RESULT' || true)
-        [ -n "$line" ] || { echo "| $l | failed | | | |"; continue; }
-        echo "| $l | $(field median_frame_us <<<"$line") | $(field worst_frame_us <<<"$line") | $(field worst_frame <<<"$line") | $(field worst_cpu_frame_us <<<"$line") |"
-    done
+    level_rows level median_frame_us worst_frame_us worst_frame worst_cpu_frame_us
     echo
     echo "Riding, from frame 120 on (\`career_frame_bench\`, 600 frames each):"
     echo

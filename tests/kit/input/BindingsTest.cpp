@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "kit/input/Bindings.h"
 #include "kit/input/VehicleControls.h"
+#include "support/HeldKeys.h"
 
 using namespace sky;
 using namespace sky::kit;
@@ -158,9 +159,7 @@ TEST(BindingsMapping, ARemappedKeyDrivesAndTheOldOneNoLonger) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Input in;
-        for (const char* k : c.keys) in.setHeld(k, true);
-        EXPECT_EQ(mapControls(in, MobileInputMode::Buttons, {}, c.profile, b), c.expect);
+        EXPECT_EQ(skytest::controlsWithKeysHeld(c.keys, c.profile, b), c.expect);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Input.h"
 #include "kit/input/VehicleControls.h"
+#include "support/HeldKeys.h"
 
 using namespace sky;
 using namespace sky::kit;
@@ -198,10 +199,7 @@ TEST(VehicleControlsMapping, EachFormHasItsOwnProfile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Input in;
-        in.setScreenSize({1000, 600});
-        for (const char* k : c.keys) in.setHeld(k, true);
-        EXPECT_EQ(mapControls(in, MobileInputMode::Buttons, {}, c.profile), c.expect);
+        EXPECT_EQ(skytest::controlsWithKeysHeld(c.keys, c.profile), c.expect);
     }
 }
 
