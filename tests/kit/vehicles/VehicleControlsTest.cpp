@@ -6,7 +6,7 @@
 
 #include "engine/core/Input.h"
 #include "kit/input/VehicleControls.h"
-#include "support/HeldKeys.h"
+#include "kit/support/HeldKeys.h"
 
 using namespace sky;
 using namespace sky::kit;
